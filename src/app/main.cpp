@@ -1,0 +1,2 @@
+// Entry of the main program (being built).
+int main() { return 0; }

@@ -1,0 +1,39 @@
+// The headless backend's controls for tests: a scripted keyboard that answers Esc once
+// its script has run out (so that no modal loop under test can hang), the bell count,
+// the kept messages, a fixed clock, and readable views of the screen cells.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Replaces the key script. Bytes are DOS key bytes; use ext() for extended keys.
+void headless_set_keys(const std::string& keys);
+void headless_add_keys(const std::string& keys);
+// Number of script bytes not read yet.
+size_t headless_keys_left();
+// A 0 byte followed by the scan code, as an extended key arrives.
+std::string ext(int scan_code);
+
+int headless_bell_count();
+const std::vector<std::string>& headless_kept_messages();
+
+// Freezes the clock at the given local date and time; platform_sleep_ms advances it.
+// Without it the headless clock is the host's.
+void headless_set_clock(const DosDate& date, const DosTime& time);
+void headless_use_host_clock();
+
+// Screen contents: characters of row (1-based) from col, len cells, as raw bytes.
+std::string headless_text(int row, int col = 1, int len = kScreenCols - 0);
+// The attribute byte and its parts at a 1-based cell.
+int headless_attr(int row, int col);
+int headless_fg(int row, int col);        // 0-15
+int headless_bg(int row, int col);        // 0-7
+bool headless_blink(int row, int col);
+// Text colour as the system numbers it: 0-15, plus 16 when blinking.
+int headless_colour(int row, int col);
+// The whole screen as 25 lines of text, for failure messages.
+std::string headless_dump();
+// Number of platform_flush calls so far.
+int headless_flush_count();

@@ -1,0 +1,114 @@
+// Headless backend: the screen is the cell array with nothing behind it, keys come
+// from a script, and time can be frozen. Used by every unit and flow test.
+#include <ctime>
+#include <string>
+#include <thread>
+#include <chrono>
+
+#include "platform/headless.h"
+#include "platform/keycodes.h"
+
+namespace {
+std::string g_keys;
+size_t g_key_pos = 0;
+int g_bells = 0;
+int g_flushes = 0;
+std::vector<std::string> g_messages;
+bool g_clock_fixed = false;
+std::tm g_clock_tm{};
+}  // namespace
+
+void platform_open() {
+    for (auto& row : g_cells)
+        for (auto& cell : row) cell = Cell{' ', make_attr(7, 0)};
+    g_cursor_row = 1;
+    g_cursor_col = 1;
+    g_cursor_shape = CursorShape::underline;
+    g_bells = 0;
+    g_flushes = 0;
+    g_messages.clear();
+}
+
+void platform_close() {}
+void platform_flush() { ++g_flushes; }
+
+void headless_set_keys(const std::string& keys) {
+    g_keys = keys;
+    g_key_pos = 0;
+}
+void headless_add_keys(const std::string& keys) { g_keys += keys; }
+size_t headless_keys_left() { return g_keys.size() - g_key_pos; }
+std::string ext(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+
+// An exhausted script keeps answering Esc, so a key is always waiting.
+bool platform_key_waiting() { return true; }
+int platform_read_key() {
+    if (g_key_pos < g_keys.size()) return static_cast<unsigned char>(g_keys[g_key_pos++]);
+    return kKeyEsc;
+}
+bool platform_wait_key(int) { return true; }
+
+void platform_bell() { ++g_bells; }
+int headless_bell_count() { return g_bells; }
+void platform_keep_message(const char* text) { g_messages.emplace_back(text); }
+const std::vector<std::string>& headless_kept_messages() { return g_messages; }
+
+void headless_set_clock(const DosDate& date, const DosTime& time) {
+    g_clock_fixed = true;
+    g_clock_tm = std::tm{};
+    g_clock_tm.tm_year = date.year - 1900;
+    g_clock_tm.tm_mon = date.month - 1;
+    g_clock_tm.tm_mday = date.day;
+    g_clock_tm.tm_hour = time.hour;
+    g_clock_tm.tm_min = time.minute;
+    g_clock_tm.tm_sec = time.second;
+    g_clock_tm.tm_isdst = -1;
+    std::mktime(&g_clock_tm);  // fills in the day of the week
+}
+void headless_use_host_clock() { g_clock_fixed = false; }
+
+static std::tm now_tm() {
+    if (g_clock_fixed) return g_clock_tm;
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+void platform_get_time(DosTime* time) {
+    std::tm tm = now_tm();
+    *time = DosTime{tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+void platform_get_date(DosDate* date) {
+    std::tm tm = now_tm();
+    *date = DosDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_wday};
+}
+void platform_sleep_ms(int ms) {
+    if (g_clock_fixed) {
+        g_clock_tm.tm_sec += (ms + 999) / 1000;
+        std::mktime(&g_clock_tm);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+int platform_ms_to_next_minute() {
+    std::tm tm = now_tm();
+    return (60 - tm.tm_sec) * 1000;
+}
+
+std::string headless_text(int row, int col, int len) {
+    std::string out;
+    for (int c = col; c < col + len && c <= kScreenCols; ++c) out += static_cast<char>(g_cells[row - 1][c - 1].ch);
+    return out;
+}
+int headless_attr(int row, int col) { return g_cells[row - 1][col - 1].attr; }
+int headless_fg(int row, int col) { return headless_attr(row, col) & 15; }
+int headless_bg(int row, int col) { return (headless_attr(row, col) >> 4) & 7; }
+bool headless_blink(int row, int col) { return (headless_attr(row, col) & 0x80) != 0; }
+int headless_colour(int row, int col) { return headless_fg(row, col) + (headless_blink(row, col) ? 16 : 0); }
+std::string headless_dump() {
+    std::string out;
+    for (int r = 1; r <= kScreenRows; ++r) out += headless_text(r) + "\n";
+    return out;
+}
+int headless_flush_count() { return g_flushes; }

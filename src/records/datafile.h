@@ -1,0 +1,28 @@
+// The data file: record count, records, tag count, tag entries, 16-bit words low byte
+// first. The backup copy KWF$$$.FIL has the same layout.
+#pragma once
+
+#include <cstddef>
+
+// Why a data file was not loaded; ok when it was.
+enum class DataFileProblem {
+    ok,
+    read_error,          // the file could not be read
+    bad_record_count,    // below 0 or above 1000
+    too_short,           // shorter than its counts say
+    too_long,            // bytes after the last tag entry
+    bad_tag_count,       // below 0 or above the record count
+    bad_tag_entry,       // outside 1 to N
+    duplicate_tag,       // the same record tagged twice
+    no_memory,           // the second block could not be allocated
+};
+// A short text for the message box that names what is wrong.
+const char* data_file_problem_text(DataFileProblem problem);
+
+// Reads the whole file at handle (positioned at offset 0) into the store and the
+// TagList after checking that the system could have written it; the store is left
+// empty when the answer is not ok. The first block must be allocated; the second is
+// allocated here when the file holds more than 500 records.
+DataFileProblem read_data_file(int handle);
+// Writes the store and the TagList; 0 on success, 1 on the first short write.
+int write_data_file(int handle);

@@ -1,0 +1,37 @@
+// The address record: 261 bytes of blank-padded character fields, no terminators.
+#pragma once
+
+#include <cstdint>
+
+struct PhoneEntry {
+    char area[3];
+    char exchange[3];
+    char number[4];
+    char kind;  // 'O', 'H', 'P', 'C', 'F' or a blank
+};
+
+struct AddressRecord {
+    char name[30];
+    char group[9];
+    char title[39];
+    char company[40];
+    char address[27];
+    char suite[5];
+    char city[17];
+    char prov_st[3];
+    char pcode[7];
+    PhoneEntry phone[4];
+    char note[40];
+};
+static_assert(sizeof(AddressRecord) == 261, "an address record is 261 bytes on disk");
+
+constexpr int kRecordSize = 261;
+
+// Fills the record with blanks: a new, empty record.
+void blank_record(AddressRecord* record);
+// A record whose name begins with two blanks has no name: it sorts by company.
+bool is_named_for_sort(const AddressRecord& record);
+// The 30 bytes the record sorts by: the name, or the company for an unnamed record.
+const char* sort_key(const AddressRecord& record);
+// Compares two sort keys over 30 bytes, A-Z folded to a-z, bytes unsigned: <0, 0, >0.
+int compare_sort_keys(const char* a, const char* b);

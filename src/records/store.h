@@ -1,0 +1,54 @@
+// The record store: the records of the open data file in sort-key order, in a first
+// block of 500 slots and an optional second block of 501, with the TagList, the
+// FoundList and the changed flag. Record numbers are 1-based positions in that order.
+#pragma once
+
+#include <cstdint>
+
+#include "records/record.h"
+
+constexpr int kMaxRecords = 1000;
+constexpr int kFirstBlockSlots = 500;
+constexpr int kSecondBlockSlots = 501;
+
+extern AddressRecord* g_block1;     // records 1-500; nullptr until a file is loaded
+extern AddressRecord* g_block2;     // records 501-1001; nullptr until needed
+extern bool g_block2_present;       // the second block is allocated
+extern int16_t g_record_count;      // 0-1000 (1001 for a moment while modifying)
+extern int16_t g_tag_list[kMaxRecords];    // tagged record numbers in tagging order
+extern int16_t g_tag_count;                // valid TagList entries
+extern int16_t g_found_list[kMaxRecords];  // record numbers found by search mode
+extern bool g_changed;                     // records changed since the last save
+
+enum class MoveMode { add, modify };
+
+// The slot of record number n, 1 <= n <= record count (+1 while appending).
+AddressRecord* record_at(int n);
+// Allocates the first block (500 slots); false when the allocation fails.
+bool alloc_first_block();
+// Allocates the second block (501 slots) and sets its flag; false (flag clear) on failure.
+bool alloc_second_block();
+// Releases both blocks and clears the second-block flag.
+void release_blocks();
+// Copies the record into slot record count + 1 and raises the record count.
+void append_record(const AddressRecord& record);
+// Moves the last record back to its sorted place and renumbers the lists. For
+// modify, old_number is the number the old version had (already removed) and
+// found_count the number of valid FoundList entries.
+void move_into_place(MoveMode mode, int old_number, int found_count);
+// Removes record n, closing the gap; the lists are the caller's.
+void remove_record(int n);
+// Tags an untagged record (appended last) or untags a tagged one; returns the new
+// tag count, which is also stored.
+int toggle_tag(int n);
+void untag_all();
+// True when n is among the first tag-count TagList entries.
+bool is_tagged(int n);
+// TagList renumbering for the deletion of record n: its entry goes, higher entries
+// are lowered by one.
+void renumber_tags_for_deletion(int n);
+// The same over the first *found_count FoundList entries; lowers *found_count by the
+// entries taken out and returns how many that were (0 or 1).
+int renumber_found_for_deletion(int n, int* found_count);
+// Empties the store for a new file: no records, no tags (blocks stay as they are).
+void reset_store();

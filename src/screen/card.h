@@ -1,0 +1,18 @@
+// The record card display: six stacked index cards, the front one showing every field
+// of the current record and the tab lines of the others the following records, and
+// the file name and record count panels on row 1.
+#pragma once
+
+void draw_card(int top, int left, int bottom, int right);
+void draw_card_labels();
+void show_record(int n);
+void clear_tabs();
+void show_next_tabs(int start);
+void show_record_count();
+// Converts name to upper case in place and shows at most 25 characters of it.
+void show_file_name(char* name);
+// The pair that shows record n on the front card and the following ones on the tabs.
+inline void show_current(int n) {
+    show_record(n);
+    show_next_tabs(n + 1);
+}
