@@ -1,0 +1,185 @@
+// The record store: two blocks of record slots kept in sort-key order, the TagList
+// and the FoundList, and the operations that keep record numbers and lists in step.
+#include "records/store.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+AddressRecord* g_block1 = nullptr;
+AddressRecord* g_block2 = nullptr;
+bool g_block2_present = false;
+int16_t g_record_count = 0;
+int16_t g_tag_list[kMaxRecords];
+int16_t g_tag_count = 0;
+int16_t g_found_list[kMaxRecords];
+bool g_changed = false;
+
+AddressRecord* record_at(int n) {
+    if (n <= kFirstBlockSlots) return g_block1 ? &g_block1[n - 1] : nullptr;
+    return g_block2 ? &g_block2[n - kFirstBlockSlots - 1] : nullptr;
+}
+
+bool alloc_first_block() {
+    if (g_block1) return true;
+    g_block1 = static_cast<AddressRecord*>(platform_alloc(sizeof(AddressRecord) * kFirstBlockSlots));
+    return g_block1 != nullptr;
+}
+
+bool alloc_second_block() {
+    if (!g_block2) {
+        g_block2 = static_cast<AddressRecord*>(platform_alloc(sizeof(AddressRecord) * kSecondBlockSlots));
+    }
+    g_block2_present = g_block2 != nullptr;
+    return g_block2_present;
+}
+
+void release_blocks() {
+    if (g_block1) platform_free(g_block1);
+    if (g_block2) platform_free(g_block2);
+    g_block1 = nullptr;
+    g_block2 = nullptr;
+    g_block2_present = false;
+}
+
+void append_record(const AddressRecord& record) {
+    // The caller allocates the second block before the 501st record; without it there
+    // is no slot to write into, and the store is left as it is rather than corrupted.
+    if (g_record_count > kMaxRecords) return;
+    AddressRecord* slot = record_at(g_record_count + 1);
+    if (!slot) return;
+    std::memcpy(slot, &record, sizeof(AddressRecord));
+    ++g_record_count;
+}
+
+namespace {
+
+// Takes entry index i out of a list of count entries, the later ones moving up.
+void take_out(int16_t* list, int count, int i) {
+    for (int k = i; k < count - 1; ++k) list[k] = list[k + 1];
+}
+
+int index_in(const int16_t* list, int count, int n) {
+    for (int i = 0; i < count; ++i)
+        if (list[i] == n) return i;
+    return -1;
+}
+
+void renumber_tags_for_modify(int a, int p) {
+    const int i = index_in(g_tag_list, g_tag_count, a);
+    const int others = i >= 0 ? g_tag_count - 1 : g_tag_count;
+    if (i >= 0) take_out(g_tag_list, g_tag_count, i);
+    for (int k = 0; k < others; ++k) {
+        int e = g_tag_list[k];
+        if (e > a) --e;
+        if (e >= p) ++e;
+        g_tag_list[k] = static_cast<int16_t>(e);
+    }
+    // The modified record stays tagged, its entry now the last one.
+    if (i >= 0) g_tag_list[g_tag_count - 1] = static_cast<int16_t>(p);
+}
+
+void renumber_found_for_modify(int a, int p, int found_count) {
+    for (int k = 0; k < found_count; ++k) {
+        const int f = g_found_list[k];
+        if (f == a) {
+            g_found_list[k] = static_cast<int16_t>(p);
+        } else if (p > a && f > a && f <= p) {
+            g_found_list[k] = static_cast<int16_t>(f - 1);
+        } else if (p < a && f >= p && f < a) {
+            g_found_list[k] = static_cast<int16_t>(f + 1);
+        }
+    }
+}
+
+}  // namespace
+
+void move_into_place(MoveMode mode, int old_number, int found_count) {
+    const int n = g_record_count;
+    int pos = n;
+    AddressRecord buffer;
+    // One whole record at a time, stopping at the first predecessor that is not
+    // greater, so that equal keys keep their order of arrival.
+    while (pos > 1) {
+        AddressRecord* here = record_at(pos);
+        AddressRecord* before = record_at(pos - 1);
+        if (compare_sort_keys(sort_key(*here), sort_key(*before)) >= 0) break;
+        std::memcpy(&buffer, before, sizeof(AddressRecord));
+        std::memcpy(before, here, sizeof(AddressRecord));
+        std::memcpy(here, &buffer, sizeof(AddressRecord));
+        --pos;
+    }
+    const int p = pos;
+    if (mode == MoveMode::add) {
+        for (int k = 0; k < g_tag_count; ++k)
+            if (g_tag_list[k] >= p) ++g_tag_list[k];
+        return;
+    }
+    renumber_tags_for_modify(old_number, p);
+    renumber_found_for_modify(old_number, p, found_count);
+}
+
+void remove_record(int n) {
+    const int count = g_record_count;
+    if (n < 1 || n > count) return;
+    const int first_end = count < kFirstBlockSlots ? count : kFirstBlockSlots;
+    for (int k = n; k < first_end; ++k) std::memcpy(&g_block1[k - 1], &g_block1[k], sizeof(AddressRecord));
+    if (count > kFirstBlockSlots) {
+        const int in_second = count - kFirstBlockSlots;
+        if (n <= kFirstBlockSlots) {
+            std::memcpy(&g_block1[kFirstBlockSlots - 1], &g_block2[0], sizeof(AddressRecord));
+            for (int s = 1; s < in_second; ++s) std::memcpy(&g_block2[s - 1], &g_block2[s], sizeof(AddressRecord));
+        } else {
+            for (int s = n - kFirstBlockSlots; s < in_second; ++s)
+                std::memcpy(&g_block2[s - 1], &g_block2[s], sizeof(AddressRecord));
+        }
+    }
+    g_record_count = static_cast<int16_t>(count - 1);
+}
+
+int toggle_tag(int n) {
+    const int i = index_in(g_tag_list, g_tag_count, n);
+    if (i >= 0) {
+        take_out(g_tag_list, g_tag_count, i);
+        --g_tag_count;
+    } else if (g_tag_count < kMaxRecords) {
+        g_tag_list[g_tag_count++] = static_cast<int16_t>(n);
+    }
+    return g_tag_count;
+}
+
+void untag_all() { g_tag_count = 0; }
+
+bool is_tagged(int n) { return index_in(g_tag_list, g_tag_count, n) >= 0; }
+
+namespace {
+// Takes n out of the list and lowers the entries above it; returns the entries taken.
+int renumber_list_for_deletion(int16_t* list, int* count, int n) {
+    int taken = 0;
+    const int i = index_in(list, *count, n);
+    if (i >= 0) {
+        take_out(list, *count, i);
+        --*count;
+        taken = 1;
+    }
+    for (int k = 0; k < *count; ++k)
+        if (list[k] > n) --list[k];
+    return taken;
+}
+}  // namespace
+
+void renumber_tags_for_deletion(int n) {
+    int count = g_tag_count;
+    renumber_list_for_deletion(g_tag_list, &count, n);
+    g_tag_count = static_cast<int16_t>(count);
+}
+
+int renumber_found_for_deletion(int n, int* found_count) {
+    return renumber_list_for_deletion(g_found_list, found_count, n);
+}
+
+void reset_store() {
+    g_record_count = 0;
+    g_tag_count = 0;
+    g_changed = false;
+}
