@@ -83,6 +83,14 @@ int platform_ms_to_next_minute();
 // TELVARA_DRIVE_X (C: is the working directory by default), found case-insensitively.
 // Returns false for a name on an unmapped drive.
 bool dos_host_path(const char* dos_name, char* host_path, size_t size);
+// A host path (as given on telvset's command line) with its last part found
+// case-insensitively among the existing entries of its directory.
+bool host_find_path(const char* host_path, char* found, size_t size);
+// DOS find-first with the directory attribute: true when an existing file or
+// directory matches the name, whose last part may hold the wildcards * and ?.
+bool dos_find_first(const char* dos_name);
+// Reads the TELVARA_* variables again (they are read once, at the first use); tests.
+void dos_reread_environment();
 
 // Handles are small non-negative integers; -1 means failure.
 int dos_open_read(const char* dos_name);
@@ -103,6 +111,9 @@ int dos_current_drive();
 // Free space that an unprivileged user may still write on the drive, in bytes.
 // Returns false when the query fails (an unmapped drive).
 bool dos_free_space(int drive, uint64_t* bytes);
+
+// The lines of the --help text that list the TELVARA_* variables and their defaults.
+const char* platform_usage_variables();
 
 // ---- Memory ------------------------------------------------------------------------
 

@@ -1,0 +1,321 @@
+// DOS files and drives on the host: drive letters mapped to host directories by the
+// TELVARA_DRIVE_X variables, DOS names turned into host paths with a case-insensitive
+// lookup of every part, and file handles that are plain host descriptors.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kDriveCount = 27;     // index 0 unused, 1 = A: ... 26 = Z:
+constexpr int kCurrentDrive = 3;    // C:
+
+bool g_env_read = false;
+std::string g_drive_root[kDriveCount];  // empty = unmapped
+const char* g_last_error = "";
+
+void read_environment() {
+    for (int d = 1; d < kDriveCount; ++d) {
+        char name[] = "TELVARA_DRIVE_X";
+        name[sizeof name - 2] = static_cast<char>('A' + d - 1);
+        const char* value = std::getenv(name);
+        g_drive_root[d] = value != nullptr ? value : "";
+    }
+    if (g_drive_root[kCurrentDrive].empty()) {
+        char cwd[4096];
+        g_drive_root[kCurrentDrive] = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+    }
+    for (int d = 1; d < kDriveCount; ++d) {
+        std::string& root = g_drive_root[d];
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+    }
+    g_env_read = true;
+}
+
+const std::string& drive_root(int drive) {
+    if (!g_env_read) read_environment();
+    return g_drive_root[drive];
+}
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// DOS compares names without regard to case, and only for the ASCII letters.
+bool same_name(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (fold(*a) != fold(*b)) return false;
+    return *a == *b;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The name of the one entry of dir that matches part without regard to case, or part
+// itself when there is an exact match, none or more than one.
+std::string find_part(const std::string& dir, const std::string& part) {
+    std::string base = dir.empty() ? "." : dir;
+    if (exists(base + "/" + part)) return part;
+    DIR* d = opendir(base.c_str());
+    if (d == nullptr) return part;
+    std::string found;
+    int matches = 0;
+    while (dirent* e = readdir(d)) {
+        if (same_name(e->d_name, part.c_str())) {
+            found = e->d_name;
+            ++matches;
+        }
+    }
+    closedir(d);
+    return matches == 1 ? found : part;
+}
+
+// Appends the slash-separated parts of rel to base, each found case-insensitively.
+std::string resolve_parts(std::string base, const std::string& rel) {
+    size_t pos = 0;
+    while (pos <= rel.size()) {
+        size_t end = rel.find('/', pos);
+        if (end == std::string::npos) end = rel.size();
+        std::string part = rel.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") part = find_part(base, part);
+        if (base.empty()) base = part;
+        else if (base == "/") base += part;
+        else base += "/" + part;
+    }
+    return base;
+}
+
+bool copy_out(const std::string& path, char* out, size_t size) {
+    if (path.size() + 1 > size) {
+        g_last_error = "name too long";
+        return false;
+    }
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return true;
+}
+
+const char* error_text(int err) {
+    switch (err) {
+        case ENOENT: return "file not found";
+        case ENOTDIR: return "path not found";
+        case EISDIR: return "is a directory";
+        case EACCES:
+        case EPERM: return "permission denied";
+        case ENOSPC:
+        case EDQUOT: return "disk full";
+        case EROFS: return "read-only file system";
+        case EMFILE:
+        case ENFILE: return "too many open files";
+        case ENAMETOOLONG: return "name too long";
+        case EIO: return "i/o error";
+        default: return "cannot open file";
+    }
+}
+
+int open_dos(const char* dos_name, int flags) {
+    char path[4096];
+    if (!dos_host_path(dos_name, path, sizeof path)) return -1;
+    int fd;
+    do {
+        fd = open(path, flags | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        g_last_error = error_text(errno);
+        return -1;
+    }
+    // A directory opens for reading on Linux; DOS refuses it.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        g_last_error = error_text(EISDIR);
+        return -1;
+    }
+    return fd;
+}
+
+// Matches name against a DOS pattern with * (any run) and ? (any one character).
+bool wildcard_match(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') {
+        for (const char* n = name;; ++n) {
+            if (wildcard_match(pattern + 1, n)) return true;
+            if (*n == '\0') return false;
+        }
+    }
+    if (*name == '\0') return false;
+    if (*pattern != '?' && fold(*pattern) != fold(*name)) return false;
+    return wildcard_match(pattern + 1, name + 1);
+}
+
+}  // namespace
+
+void dos_reread_environment() { read_environment(); }
+
+bool dos_host_path(const char* dos_name, char* host_path, size_t size) {
+    std::string name = dos_name;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    std::string base;
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+        int drive = fold(name[0]) - 'A' + 1;
+        base = drive_root(drive);
+        if (base.empty()) {
+            g_last_error = "drive not mapped";
+            return false;
+        }
+        name.erase(0, 2);
+    } else if (!name.empty() && name[0] == '/') {
+        // A path from the root without a drive is on the current drive.
+        base = drive_root(kCurrentDrive);
+    }
+    return copy_out(resolve_parts(base, name), host_path, size);
+}
+
+bool host_find_path(const char* host_path, char* found, size_t size) {
+    std::string path = host_path;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return copy_out(find_part("", path), found, size);
+    std::string dir = path.substr(0, slash == 0 ? 1 : slash);
+    std::string last = path.substr(slash + 1);
+    if (last.empty()) return copy_out(path, found, size);
+    return copy_out(path.substr(0, slash + 1) + find_part(dir, last), found, size);
+}
+
+bool dos_find_first(const char* dos_name) {
+    char path[4096];
+    if (!dos_host_path(dos_name, path, sizeof path)) return false;
+    std::string full = path;
+    size_t slash = full.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
+    std::string last = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (last.empty()) return exists(dir);
+    if (last.find_first_of("*?") == std::string::npos) return exists(full);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if (wildcard_match(last.c_str(), e->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+int dos_open_read(const char* dos_name) { return open_dos(dos_name, O_RDONLY); }
+int dos_open_update(const char* dos_name) { return open_dos(dos_name, O_RDWR); }
+
+int dos_create(const char* dos_name) {
+    if (g_faults.create_failures > 0) {
+        --g_faults.create_failures;
+        g_last_error = error_text(EACCES);
+        return -1;
+    }
+    return open_dos(dos_name, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+long dos_read(int handle, void* buffer, long count) {
+    long done = 0;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = read(handle, p + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            g_last_error = error_text(errno);
+            return done > 0 ? done : -1;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+long dos_write(int handle, const void* buffer, long count) {
+    long allowed = count;
+    if (g_faults.write_budget >= 0 && g_faults.write_budget < allowed) allowed = static_cast<long>(g_faults.write_budget);
+    long done = 0;
+    const char* p = static_cast<const char*>(buffer);
+    while (done < allowed) {
+        ssize_t n = write(handle, p + done, static_cast<size_t>(allowed - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = n < 0 ? errno : ENOSPC;
+            g_last_error = error_text(err);
+            if (done == 0 && err != ENOSPC) return -1;
+            break;
+        }
+        done += n;
+    }
+    if (g_faults.write_budget >= 0) g_faults.write_budget -= done;
+    if (done < count && allowed < count) g_last_error = error_text(ENOSPC);
+    return done;
+}
+
+bool dos_commit(int handle) {
+    if (fsync(handle) == 0) return true;
+    // Devices and pipes cannot be synchronised; there is nothing to flush.
+    if (errno == EINVAL || errno == EROFS) return true;
+    g_last_error = error_text(errno);
+    return false;
+}
+
+bool dos_close(int handle) {
+    bool ok = close(handle) == 0;
+    if (!ok) g_last_error = error_text(errno);
+    if (g_faults.close_fails) {
+        g_last_error = "i/o error";
+        return false;
+    }
+    return ok;
+}
+
+const char* dos_last_error() { return g_last_error; }
+
+int dos_current_drive() { return kCurrentDrive; }
+
+bool dos_free_space(int drive, uint64_t* bytes) {
+    int d = drive == 0 ? kCurrentDrive : drive;
+    if (d < 1 || d >= kDriveCount) return false;
+    int64_t fault = g_faults.free_space[drive];
+    if (fault == -1 && d != drive) fault = g_faults.free_space[d];
+    if (fault == -1 && d == kCurrentDrive) fault = g_faults.free_space[0];
+    if (fault == -2) return false;
+    if (fault >= 0) {
+        *bytes = static_cast<uint64_t>(fault);
+        return true;
+    }
+    const std::string& root = drive_root(d);
+    if (root.empty()) return false;
+    struct statvfs vfs;
+    if (statvfs(root.c_str(), &vfs) != 0) return false;
+    *bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+    return true;
+}
+
+const char* platform_usage_variables() {
+    return "Environment:\n"
+           "  TELVARA_DRIVE_A ... TELVARA_DRIVE_Z\n"
+           "                 host directory that is the root of DOS drive A: ... Z:\n"
+           "                 (default: C: is the working directory, other drives unmapped)\n"
+           "  TELVARA_COM1 ... TELVARA_COM4\n"
+           "                 device or file behind COM1 ... COM4\n"
+           "                 (default: /dev/ttyS0 ... /dev/ttyS3)\n"
+           "  TELVARA_LPT1   printer: a device, |COMMAND, or a file to append to\n"
+           "                 (default: /dev/usb/lp0 if it exists, else /dev/lp0)\n";
+}

@@ -1,0 +1,190 @@
+// DOS names on real host folders: drive mapping, case-insensitive lookup, creation
+// with the given case, handle operations and their faults.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+class DosFileTest : public ::testing::Test {
+protected:
+    std::string root;
+
+    void SetUp() override {
+        platform_reset_faults();
+        char tmpl[] = "/tmp/telvara_dosfile_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        setenv("TELVARA_DRIVE_D", root.c_str(), 1);
+        unsetenv("TELVARA_DRIVE_E");
+        dos_reread_environment();
+    }
+    void TearDown() override {
+        platform_reset_faults();
+        unsetenv("TELVARA_DRIVE_D");
+        dos_reread_environment();
+        std::string cmd = "rm -rf '" + root + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    void make_file(const std::string& rel, const std::string& text) {
+        std::ofstream(root + "/" + rel, std::ios::binary) << text;
+    }
+    void make_dir(const std::string& rel) { ASSERT_EQ(mkdir((root + "/" + rel).c_str(), 0700), 0); }
+    std::string host(const char* dos_name) {
+        char path[4096];
+        if (!dos_host_path(dos_name, path, sizeof path)) return "<unmapped>";
+        return path;
+    }
+    std::string read_all(const char* dos_name) {
+        int h = dos_open_read(dos_name);
+        if (h < 0) return "<error>";
+        char buf[256];
+        long n = dos_read(h, buf, sizeof buf);
+        dos_close(h);
+        return std::string(buf, n > 0 ? n : 0);
+    }
+};
+
+TEST_F(DosFileTest, NamesBecomeHostPathsFoundWithoutRegardToCase) {
+    make_dir("Data");
+    make_file("Data/MyFile.fil", "x");
+    make_file("exact.fil", "lower");
+    make_file("EXACT.FIL", "upper");
+    struct Case {
+        const char* dos;
+        std::string want;
+    } cases[] = {
+        {"D:\\DATA\\MYFILE.FIL", root + "/Data/MyFile.fil"},
+        {"d:data\\myfile.FIL", root + "/Data/MyFile.fil"},
+        {"D:\\exact.fil", root + "/exact.fil"},          // an exact match wins
+        {"D:\\EXACT.FIL", root + "/EXACT.FIL"},
+        {"D:\\Exact.Fil", root + "/Exact.Fil"},          // two candidates: none chosen
+        {"D:\\DATA\\NEWFILE.FIL", root + "/Data/NEWFILE.FIL"},  // new name as given
+        {"D:\\LONGFILENAME.TEXT", root + "/LONGFILENAME.TEXT"}, // no 8.3 cutting
+        {"E:\\ANY.FIL", "<unmapped>"},
+        {"plain\\name.fil", "plain/name.fil"},             // relative to the working directory
+    };
+    for (const Case& c : cases) EXPECT_EQ(host(c.dos), c.want) << c.dos;
+    EXPECT_EQ(read_all("D:\\Exact.fil"), "<error>");
+    EXPECT_EQ(read_all("D:\\EXACT.FIL"), "upper");
+}
+
+TEST_F(DosFileTest, DriveCIsTheWorkingDirectoryByDefault) {
+    unsetenv("TELVARA_DRIVE_C");
+    dos_reread_environment();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(host("C:\\KWF$$$.FIL"), std::string(cwd) + "/KWF$$$.FIL");
+    EXPECT_EQ(host("\\KWF$$$.FIL"), std::string(cwd) + "/KWF$$$.FIL");
+    EXPECT_EQ(dos_current_drive(), 3);
+}
+
+TEST_F(DosFileTest, CreateWritesOwnerOnlyFileAndUpdateKeepsContents) {
+    int h = dos_create("D:\\NewBook.FIL");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "abcdef", 6), 6);
+    EXPECT_TRUE(dos_commit(h));
+    EXPECT_TRUE(dos_close(h));
+    struct stat st;
+    ASSERT_EQ(stat((root + "/NewBook.FIL").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    h = dos_open_update("D:\\NEWBOOK.FIL");  // the same host file, found by case
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "XY", 2), 2);
+    EXPECT_TRUE(dos_close(h));
+    EXPECT_EQ(read_all("d:\\newbook.fil"), "XYcdef");
+
+    h = dos_create("D:\\NEWBOOK.FIL");  // create truncates the existing file
+    ASSERT_GE(h, 0);
+    EXPECT_TRUE(dos_close(h));
+    EXPECT_EQ(read_all("D:\\NewBook.FIL"), "");
+}
+
+TEST_F(DosFileTest, FailedOpensSayWhy) {
+    make_dir("Sub");
+    EXPECT_LT(dos_open_read("D:\\MISSING.FIL"), 0);
+    EXPECT_STREQ(dos_last_error(), "file not found");
+    EXPECT_LT(dos_open_read("D:\\SUB"), 0);
+    EXPECT_STREQ(dos_last_error(), "is a directory");
+    EXPECT_LT(dos_create("D:\\sub"), 0);
+    EXPECT_STREQ(dos_last_error(), "is a directory");
+    EXPECT_LT(dos_open_update("E:\\A.FIL"), 0);
+    EXPECT_STREQ(dos_last_error(), "drive not mapped");
+    EXPECT_LT(dos_create("E:\\A.FIL"), 0);
+    if (geteuid() != 0) {
+        make_file("locked.fil", "x");
+        chmod((root + "/locked.fil").c_str(), 0400);
+        EXPECT_LT(dos_open_update("D:\\LOCKED.FIL"), 0);
+        EXPECT_STREQ(dos_last_error(), "permission denied");
+    }
+}
+
+TEST_F(DosFileTest, FaultsShortenWritesFailCreatesAndCloses) {
+    g_faults.write_budget = 4;
+    int h = dos_create("D:\\SHORT.FIL");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "abc", 3), 3);
+    EXPECT_EQ(dos_write(h, "defgh", 5), 1);  // only the rest of the budget is written
+    EXPECT_EQ(dos_write(h, "ij", 2), 0);
+    dos_close(h);
+    EXPECT_EQ(read_all("D:\\SHORT.FIL"), "abcd");
+    g_faults.write_budget = -1;
+
+    g_faults.create_failures = 1;
+    EXPECT_LT(dos_create("D:\\ONE.FIL"), 0);
+    EXPECT_GE(h = dos_create("D:\\ONE.FIL"), 0);
+    g_faults.close_fails = true;
+    EXPECT_FALSE(dos_close(h));
+}
+
+TEST_F(DosFileTest, FreeSpaceComesFromTheDriveOrTheFault) {
+    uint64_t bytes = 0;
+    EXPECT_TRUE(dos_free_space(4, &bytes));
+    EXPECT_GT(bytes, 0u);
+    EXPECT_FALSE(dos_free_space(5, &bytes));  // E: is unmapped
+    g_faults.free_space[4] = 1234;
+    EXPECT_TRUE(dos_free_space(4, &bytes));
+    EXPECT_EQ(bytes, 1234u);
+    g_faults.free_space[3] = -2;
+    EXPECT_FALSE(dos_free_space(3, &bytes));
+    EXPECT_FALSE(dos_free_space(0, &bytes));  // 0 is the current drive, C:
+}
+
+TEST_F(DosFileTest, FindFirstMatchesFilesAndDirectoriesWithWildcards) {
+    make_dir("Letters");
+    make_file("Book.FIL", "");
+    EXPECT_TRUE(dos_find_first("D:\\LETTERS"));
+    EXPECT_TRUE(dos_find_first("D:\\book.fil"));
+    EXPECT_TRUE(dos_find_first("D:\\*.FIL"));
+    EXPECT_TRUE(dos_find_first("D:\\LETT?RS"));
+    EXPECT_FALSE(dos_find_first("D:\\*.ENV"));
+    EXPECT_FALSE(dos_find_first("D:\\NOTHING"));
+    EXPECT_FALSE(dos_find_first("E:\\"));
+}
+
+TEST_F(DosFileTest, HostPathFindsItsLastPartWithoutRegardToCase) {
+    make_file("Telvra.Cfg", "");
+    char found[4096];
+    ASSERT_TRUE(host_find_path((root + "/TELVRA.CFG").c_str(), found, sizeof found));
+    EXPECT_EQ(std::string(found), root + "/Telvra.Cfg");
+    ASSERT_TRUE(host_find_path((root + "/new.cfg").c_str(), found, sizeof found));
+    EXPECT_EQ(std::string(found), root + "/new.cfg");
+}
+
+TEST(PlatformUsage, ListsEveryHostVariable) {
+    std::string text = platform_usage_variables();
+    for (const char* name : {"TELVARA_DRIVE_A", "TELVARA_DRIVE_Z", "TELVARA_COM1", "TELVARA_COM4", "TELVARA_LPT1",
+                             "/dev/ttyS0", "/dev/usb/lp0", "/dev/lp0"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+}
+
+}  // namespace
