@@ -1,6 +1,8 @@
 // Record editing: the record form, adding, modifying and deleting records.
 #pragma once
 
+#include <cstdint>
+
 #include "records/record.h"
 
 // Edits a copy of record; 0 when accepted and appended to the store, 1 when
@@ -23,3 +25,31 @@ enum DeleteMode : int { kDeleteInteractive = 0, kDeleteSilent = 1 };
 // 1 when nothing was done; else the FoundList entries taken out, plus 2 for the
 // tagged records.
 int delete_records(int n, int mode, int found_count);
+
+// ---- The form's steps ---------------------------------------------------------------
+
+constexpr int kFormSteps = 26;
+// Results of next_form_step besides the step numbers 1 to 26.
+constexpr int kFormCancel = 0;
+constexpr int kFormSave = kFormSteps + 1;
+constexpr int kFormFirstPhoneStep = 10;  // phone 1 area code, where F6 jumps to
+
+// One field of the form: where it lies in the record and on the screen (a one-row
+// window of width columns from left), and whether it is a phone part or a kind.
+struct FormStep {
+    int16_t offset;
+    int16_t width;
+    int16_t row;
+    int16_t left;
+    bool phone;  // edited in the caller's phone (auto-advance) mode
+    bool kind;   // a phone kind letter: legend shown, letter checked
+};
+// Steps 1 to 26 are kFormStepTable[0] to [25].
+extern const FormStep kFormStepTable[kFormSteps];
+
+// The step that follows step for the terminator code that ended its field:
+// 1-26, kFormSave or kFormCancel. The kind check is not part of it.
+int next_form_step(int step, unsigned char terminator);
+// True for the terminators that move on in order (Enter, Down, a filled phone part),
+// the only ones after which a kind letter is checked.
+bool terminator_advances(unsigned char terminator);

@@ -1,0 +1,59 @@
+// Adding and modifying records: both run the record form on a buffer, and the form
+// appends the accepted record as the last one; here it is moved to its sorted place
+// and, for a modification, the old version is removed.
+#include "editing/editing.h"
+#include "platform/platform.h"
+#include "records/store.h"
+#include "screen/card.h"
+#include "screen/screen.h"
+
+namespace {
+
+void show_limit_box() {
+    set_window(16, 15, 22, 64);
+    set_background(4);
+    clear_window();
+    set_text_colour(31);
+    draw_frame(7, 50);
+    set_text_colour(15);
+    set_position(2, 5);
+    put_text("Maximum number of records allowed is 1000.");
+    set_position(4, 5);
+    put_text("Call TELVARA for latest version.");
+    set_position(6, 7);
+    put_text("Press any key to return to Main Mode.");
+}
+
+}  // namespace
+
+int add_record() {
+    if (g_record_count >= kMaxRecords) {
+        show_limit_box();
+        if (platform_read_key() == 0) platform_read_key();
+        return 1;
+    }
+    AddressRecord buffer;
+    blank_record(&buffer);
+    set_cursor_shape(CursorShape::underline);
+    draw_card(12, 12, 24, 68);
+    if (record_form(&buffer, 0, 4) != 0) return 1;
+    g_changed = true;
+    move_into_place(MoveMode::add, 0, 0);
+    show_record_count();
+    return 0;
+}
+
+int modify_record(int n, int found_count) {
+    // A record number beyond the store (main mode keeps its number after a tagged
+    // deletion) has nothing to modify; treated like the empty store, so that the
+    // removal below can never take away a record other than the old version.
+    if (g_record_count == 0 || n < 1 || n > g_record_count) return 0;
+    AddressRecord buffer = *record_at(n);
+    set_text_colour(15);
+    int result = record_form(&buffer, 1, 5);
+    if (result != 0) return result;
+    g_changed = true;
+    remove_record(n);
+    move_into_place(MoveMode::modify, n, found_count);
+    return 0;
+}

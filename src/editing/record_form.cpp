@@ -1,0 +1,247 @@
+// The record form: edits a copy of one address record field by field on the front
+// card, shows the legend of the phone kinds while a kind is typed, and on saving puts
+// the name in last-name-first order and appends the record to the store.
+#include <cstring>
+
+#include "editing/editing.h"
+#include "platform/platform.h"
+#include "records/store.h"
+#include "screen/card.h"
+#include "screen/line_input.h"
+#include "screen/screen.h"
+
+// The windows lie over the value places of the front card (rows 12-24, columns 12-68).
+const FormStep kFormStepTable[kFormSteps] = {
+    {0, 30, 13, 20, false, false},   //  1 name
+    {30, 9, 13, 59, false, false},   //  2 group
+    {39, 39, 14, 21, false, false},  //  3 title
+    {78, 40, 15, 23, false, false},  //  4 company
+    {118, 27, 16, 23, false, false}, //  5 address
+    {145, 5, 16, 63, false, false},  //  6 suite
+    {150, 17, 17, 20, false, false}, //  7 city
+    {167, 3, 17, 48, false, false},  //  8 prov_st
+    {170, 7, 17, 59, false, false},  //  9 pcode
+    {177, 3, 19, 20, true, false},   // 10 phone 1 area
+    {180, 3, 19, 24, true, false},   // 11 phone 1 exchange
+    {183, 4, 19, 28, true, false},   // 12 phone 1 number
+    {187, 1, 19, 33, true, true},    // 13 phone 1 kind
+    {188, 3, 19, 45, true, false},   // 14 phone 2 area
+    {191, 3, 19, 49, true, false},   // 15 phone 2 exchange
+    {194, 4, 19, 53, true, false},   // 16 phone 2 number
+    {198, 1, 19, 58, true, true},    // 17 phone 2 kind
+    {199, 3, 21, 20, true, false},   // 18 phone 3 area
+    {202, 3, 21, 24, true, false},   // 19 phone 3 exchange
+    {205, 4, 21, 28, true, false},   // 20 phone 3 number
+    {209, 1, 21, 33, true, true},    // 21 phone 3 kind
+    {210, 3, 21, 45, true, false},   // 22 phone 4 area
+    {213, 3, 21, 49, true, false},   // 23 phone 4 exchange
+    {216, 4, 21, 53, true, false},   // 24 phone 4 number
+    {220, 1, 21, 58, true, true},    // 25 phone 4 kind
+    {221, 40, 23, 20, false, false}, // 26 note
+};
+
+namespace {
+
+constexpr int kProvStOffset = 167;
+constexpr int kPcodeOffset = 170;
+constexpr int kNoteOffset = 221;
+constexpr int kNoteWidth = 40;
+constexpr int kNameWidth = 30;
+
+char upper_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Writes width bytes at (1, 1) of the current window, stopping at a zero byte as
+// the screen text operation does.
+void put_field(const char* text, int width) {
+    char line[kNoteWidth + 1];
+    std::memcpy(line, text, width);
+    line[width] = '\0';
+    set_position(1, 1);
+    put_text(line);
+}
+
+void set_step_window(const FormStep& step) {
+    set_window(step.row, step.left, step.row, step.left + step.width - 1);
+}
+
+// Waits for one key; the second byte of an extended key is read with it.
+void wait_any_key() {
+    if (platform_read_key() == 0) platform_read_key();
+}
+
+void show_memory_box() {
+    set_window(16, 15, 22, 64);
+    set_background(4);
+    clear_window();
+    set_text_colour(31);
+    draw_frame(7, 50);
+    set_text_colour(15);
+    set_position(2, 5);
+    put_text("Memory allocation failed.");
+    set_position(3, 5);
+    put_text("Unable to allocate enough");
+    set_position(4, 5);
+    put_text("memory for 500 more records.");
+    set_position(5, 5);
+    put_text("Press any key to return to Main Mode.");
+}
+
+// One legend entry: the letter in bright white, its meaning in black.
+void put_legend_entry(int row, int col, const char* letter, const char* meaning) {
+    set_position(row, col);
+    set_text_colour(15);
+    put_text(letter);
+    set_text_colour(0);
+    put_text(meaning);
+}
+
+}  // namespace
+
+bool terminator_advances(unsigned char terminator) {
+    switch (terminator) {
+    case kTermEsc:
+    case kTermF10:
+    case kTermUp:
+    case kTermPgUp:
+    case kTermPgDn:
+    case kTermF6:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int next_form_step(int step, unsigned char terminator) {
+    switch (terminator) {
+    case kTermEsc:
+        return kFormCancel;
+    case kTermF10:
+        return kFormSave;
+    case kTermUp:
+        return step > 1 ? step - 1 : 1;
+    case kTermPgUp:
+        return 1;
+    case kTermPgDn:
+        return kFormSteps;
+    case kTermF6:
+        return kFormFirstPhoneStep;
+    default:
+        return step + 1;  // after the note this is kFormSave
+    }
+}
+
+int check_kind_letter(char letter) {
+    switch (letter) {
+    case ' ':
+    case 'C':
+    case 'F':
+    case 'H':
+    case 'O':
+    case 'P':
+        return 0;
+    default:
+        beep();
+        return 1;
+    }
+}
+
+void last_name_first(char name[30]) {
+    int last = kNameWidth - 1;
+    while (last >= 0 && name[last] == ' ') --last;
+    if (last < 0) return;  // a blank name: a company-only record
+    if (std::memchr(name, ',', kNameWidth) != nullptr) return;
+    int start = last;
+    while (start > 0 && name[start - 1] != ' ') --start;
+    int word_len = last - start + 1;
+    if (start == 0 && word_len == kNameWidth) return;  // no room for the comma
+
+    char out[kNameWidth];
+    std::memset(out, ' ', kNameWidth);
+    std::memcpy(out, name + start, word_len);
+    out[word_len] = ',';
+    // The one blank just before the last word separated the words and is dropped.
+    if (start > 1) std::memcpy(out + word_len + 1, name, start - 1);
+    std::memcpy(name, out, kNameWidth);
+}
+
+void show_kind_legend() {
+    int colour = get_text_colour();
+    set_window(23, 26, 24, 64);
+    set_background(0);
+    clear_window();
+    set_window(22, 27, 23, 65);
+    set_background(4);
+    clear_window();
+    put_legend_entry(1, 2, "O", " - OFFICE");
+    put_legend_entry(1, 15, "H", " - HOME");
+    put_legend_entry(1, 26, "P", " - PAGER");
+    put_legend_entry(2, 2, "C", " - CAR");
+    put_legend_entry(2, 15, "F", " - FAX");
+    set_text_colour(colour);
+}
+
+void hide_kind_legend() {
+    set_window(23, 26, 24, 64);
+    set_background(1);
+    clear_window();
+    set_window(22, 27, 23, 65);
+    clear_window();
+    // The shadow covered part of the card's bottom edge; the labels lie outside it.
+    set_window(12, 12, 24, 68);
+    set_text_colour(4);
+    draw_frame(13, 57);
+    set_text_colour(15);
+}
+
+int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
+    set_text_colour(15);
+    AddressRecord copy;
+    std::memcpy(&copy, record, kRecordSize);
+    char* bytes = reinterpret_cast<char*>(&copy);
+
+    if (g_record_count == kFirstBlockSlots && !g_block2_present) {
+        if (!alloc_second_block()) {
+            show_memory_box();
+            wait_any_key();
+            return 1;
+        }
+    }
+
+    int step = 1;
+    for (;;) {
+        const FormStep& field = kFormStepTable[step - 1];
+        if (field.kind) show_kind_legend();
+        set_step_window(field);
+        const char* result = line_input(field.width, field.offset, bytes, field.phone ? phone_mode : text_mode);
+        unsigned char terminator = static_cast<unsigned char>(result[field.width]);
+
+        char* value = bytes + field.offset;
+        std::memcpy(value, result, field.width);
+        if (field.kind || field.offset == kProvStOffset || field.offset == kPcodeOffset)
+            for (int i = 0; i < field.width; ++i) value[i] = upper_case(value[i]);
+
+        set_text_colour(15);
+        set_background(1);
+        put_field(value, field.width);
+
+        if (field.kind) {
+            hide_kind_legend();
+            set_window(23, 20, 23, 59);
+            put_field(bytes + kNoteOffset, kNoteWidth);
+            if (terminator_advances(terminator) && check_kind_letter(*value) == 1) {
+                *value = ' ';
+                set_step_window(field);
+                put_text(" ");
+                continue;  // the same kind again, with the legend
+            }
+        }
+
+        step = next_form_step(step, terminator);
+        if (step == kFormCancel) return 1;
+        if (step == kFormSave) break;
+    }
+
+    last_name_first(copy.name);
+    append_record(copy);
+    return 0;
+}
