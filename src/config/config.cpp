@@ -1,0 +1,152 @@
+// TELVRA.CFG: the main program's six modem bytes (read at start, created when missing,
+// rewritten by its modem setup screen) and the setup program's whole 121-byte record.
+#include "config/config.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+int16_t g_com_port = 0;
+int16_t g_dial_method = 0;
+char g_dialout[3] = {0, 0, 0};
+
+namespace {
+
+constexpr const char* kConfigName = "TELVRA.CFG";
+constexpr int kModemBytes = 6;
+
+int16_t get_word(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
+
+void put_word(uint8_t* p, int value) {
+    p[0] = static_cast<uint8_t>(value & 0xFF);
+    p[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+void modem_bytes(uint8_t* bytes) {
+    put_word(bytes, g_com_port);
+    put_word(bytes + 2, g_dial_method);
+    bytes[4] = static_cast<uint8_t>(g_dialout[0]);
+    bytes[5] = static_cast<uint8_t>(g_dialout[1]);
+}
+
+// A word that runs past the end of the file reads as -1, as the setup program has
+// always seen it.
+int16_t read_word(std::FILE* file) {
+    uint8_t bytes[2];
+    if (std::fread(bytes, 1, 2, file) != 2) return -1;
+    return get_word(bytes);
+}
+
+// A text field past the end keeps its earlier contents after the bytes that were read.
+void read_text(std::FILE* file, char* field, size_t width) { (void)std::fread(field, 1, width, file); }
+
+// The fields in file order, low byte first, whatever the host's layout of the struct.
+void encode(const SetupConfig& c, uint8_t* out) {
+    uint8_t* p = out;
+    auto word = [&p](int v) {
+        put_word(p, v);
+        p += 2;
+    };
+    auto text = [&p](const char* field, size_t width) {
+        std::memcpy(p, field, width);
+        p += width;
+    };
+    word(c.com_port);
+    word(c.dial_method);
+    text(c.prefix_suffix, sizeof c.prefix_suffix);
+    word(c.printer_port);
+    word(c.return_address);
+    word(c.envelope_feed);
+    word(c.log_calls);
+    word(c.label_size);
+    word(c.envelope_size);
+    word(c.printer_type);
+    word(c.word_processor);
+    word(c.monitor);
+    word(c.second_screen_key);
+    text(c.merge_dir, sizeof c.merge_dir);
+    text(c.user_dir, sizeof c.user_dir);
+}
+
+}  // namespace
+
+int config_bootstrap() {
+    int handle = dos_open_read(kConfigName);
+    if (handle >= 0) {
+        uint8_t bytes[kModemBytes];
+        long got = dos_read(handle, bytes, kModemBytes);
+        dos_close(handle);
+        if (got < 0) got = 0;
+        g_com_port = got >= 2 ? get_word(bytes) : -1;
+        g_dial_method = got >= 4 ? get_word(bytes + 2) : -1;
+        // A file cut short before the dial-out digits means no dial-out digits.
+        g_dialout[0] = got >= 5 ? static_cast<char>(bytes[4]) : ' ';
+        g_dialout[1] = got >= 6 ? static_cast<char>(bytes[5]) : ' ';
+        g_dialout[2] = '\0';
+        return 0;
+    }
+    g_com_port = 0;
+    g_dial_method = 0;
+    std::memset(g_dialout, 0, sizeof g_dialout);
+    handle = dos_create(kConfigName);
+    if (handle < 0) return 1;
+    const uint8_t defaults[kModemBytes] = {0x01, 0x00, 0x01, 0x00, 0x20, 0x20};
+    const bool written = dos_write(handle, defaults, kModemBytes) == kModemBytes;
+    const bool closed = dos_close(handle);
+    if (!written || !closed) return 1;
+    g_com_port = 1;
+    g_dial_method = 1;
+    g_dialout[0] = ' ';
+    g_dialout[1] = ' ';
+    return 0;
+}
+
+int config_save_modem() {
+    const int handle = dos_open_update(kConfigName);
+    if (handle < 0) return 1;
+    uint8_t bytes[kModemBytes];
+    modem_bytes(bytes);
+    const bool written = dos_write(handle, bytes, kModemBytes) == kModemBytes;
+    const bool closed = dos_close(handle);
+    return written && closed ? 0 : 1;
+}
+
+int config_read(const char* host_path, SetupConfig* config) {
+    char path[4096];
+    if (!host_find_path(host_path, path, sizeof path)) return 1;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return 1;
+    config->com_port = read_word(file);
+    config->dial_method = read_word(file);
+    read_text(file, config->prefix_suffix, sizeof config->prefix_suffix);
+    config->printer_port = read_word(file);
+    config->return_address = read_word(file);
+    config->envelope_feed = read_word(file);
+    config->log_calls = read_word(file);
+    config->label_size = read_word(file);
+    config->envelope_size = read_word(file);
+    config->printer_type = read_word(file);
+    config->word_processor = read_word(file);
+    config->monitor = read_word(file);
+    config->second_screen_key = read_word(file);
+    read_text(file, config->merge_dir, sizeof config->merge_dir);
+    read_text(file, config->user_dir, sizeof config->user_dir);
+    std::fclose(file);
+    return 0;
+}
+
+int config_write(const char* host_path, const SetupConfig& config) {
+    char path[4096];
+    if (!host_find_path(host_path, path, sizeof path)) return 1;
+    // Update in place, never truncating: only the 121 bytes of the record are rewritten.
+    std::FILE* file = std::fopen(path, "r+b");
+    if (!file && errno == ENOENT) file = std::fopen(path, "wb");
+    if (!file) return 1;
+    uint8_t bytes[kConfigFileSize];
+    encode(config, bytes);
+    const bool written = std::fwrite(bytes, 1, kConfigFileSize, file) == static_cast<size_t>(kConfigFileSize);
+    const bool closed = std::fclose(file) == 0;
+    return written && closed ? 0 : 1;
+}

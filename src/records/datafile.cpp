@@ -1,0 +1,129 @@
+// The data file reader and writer. The reader takes a file only when the system could
+// have written it: every count and tag entry is checked against the file's length
+// before the store is touched, so a damaged file is reported and never half-loaded.
+#include "records/datafile.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "records/store.h"
+
+namespace {
+
+// Records go to and from the disk in runs of at most 250 (65,250 bytes per call),
+// each run inside one block: 1-250, 251-500, 501-750, 751-1000 (and 1001).
+constexpr int kRunRecords = 250;
+constexpr long kRunBytes = static_cast<long>(kRunRecords) * kRecordSize;
+constexpr long kMaxFileBytes = 4 + static_cast<long>(kRecordSize) * kMaxRecords + 2 * kMaxRecords;
+
+// The whole file, one byte more than the largest valid one so that a longer file shows.
+uint8_t s_file[kMaxFileBytes + 1];
+
+int get_word(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
+
+void put_word(uint8_t* p, int value) {
+    p[0] = static_cast<uint8_t>(value & 0xFF);
+    p[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+// Reads until end of file or until the buffer is full; -1 on a read error. A file longer
+// than the largest valid one is cut at one byte over, which the checks see as too long.
+long read_whole(int handle) {
+    long total = 0;
+    while (total < kMaxFileBytes + 1) {
+        long want = kMaxFileBytes + 1 - total;
+        if (want > kRunBytes) want = kRunBytes;
+        const long got = dos_read(handle, s_file + total, want);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        total += got;
+    }
+    return total;
+}
+
+DataFileProblem check_file(long length) {
+    if (length < 2) return DataFileProblem::too_short;
+    const int n = get_word(s_file);
+    if (n < 0 || n > kMaxRecords) return DataFileProblem::bad_record_count;
+    const long records_end = 2 + static_cast<long>(kRecordSize) * n;
+    if (length < records_end) return DataFileProblem::too_short;
+    // A new file ends after its record count: no tag count means no tags.
+    if (length == records_end) return DataFileProblem::ok;
+    if (length < records_end + 2) return DataFileProblem::too_short;
+    const int t = get_word(s_file + records_end);
+    if (t < 0 || t > n) return DataFileProblem::bad_tag_count;
+    const long file_end = records_end + 2 + 2L * t;
+    if (length < file_end) return DataFileProblem::too_short;
+    if (length > file_end) return DataFileProblem::too_long;
+    static bool seen[kMaxRecords + 1];
+    std::memset(seen, 0, sizeof(seen));
+    for (int i = 0; i < t; ++i) {
+        const int e = get_word(s_file + records_end + 2 + 2L * i);
+        if (e < 1 || e > n) return DataFileProblem::bad_tag_entry;
+        if (seen[e]) return DataFileProblem::duplicate_tag;
+        seen[e] = true;
+    }
+    return DataFileProblem::ok;
+}
+
+bool write_all(int handle, const void* data, long count) {
+    return dos_write(handle, data, count) == count;
+}
+
+}  // namespace
+
+const char* data_file_problem_text(DataFileProblem problem) {
+    switch (problem) {
+        case DataFileProblem::ok: return "file loaded";
+        case DataFileProblem::read_error: return "file could not be read";
+        case DataFileProblem::bad_record_count: return "record count above 1000 or below 0";
+        case DataFileProblem::too_short: return "file shorter than its record count says";
+        case DataFileProblem::too_long: return "file longer than its counts say";
+        case DataFileProblem::bad_tag_count: return "tag count above the record count";
+        case DataFileProblem::bad_tag_entry: return "tag entry outside the records";
+        case DataFileProblem::duplicate_tag: return "record tagged twice";
+        case DataFileProblem::no_memory: return "memory allocation failed";
+    }
+    return "file not loaded";
+}
+
+DataFileProblem read_data_file(int handle) {
+    g_record_count = 0;
+    g_tag_count = 0;
+    const long length = read_whole(handle);
+    if (length < 0) return DataFileProblem::read_error;
+    const DataFileProblem problem = check_file(length);
+    if (problem != DataFileProblem::ok) return problem;
+    if (!g_block1) return DataFileProblem::no_memory;
+    const int n = get_word(s_file);
+    if (n > kFirstBlockSlots && !g_block2_present && !alloc_second_block()) return DataFileProblem::no_memory;
+    for (int k = 1; k <= n; ++k) std::memcpy(record_at(k), s_file + 2 + static_cast<long>(kRecordSize) * (k - 1), kRecordSize);
+    const long records_end = 2 + static_cast<long>(kRecordSize) * n;
+    const int t = length == records_end ? 0 : get_word(s_file + records_end);
+    for (int i = 0; i < t; ++i) g_tag_list[i] = static_cast<int16_t>(get_word(s_file + records_end + 2 + 2L * i));
+    g_record_count = static_cast<int16_t>(n);
+    g_tag_count = static_cast<int16_t>(t);
+    return DataFileProblem::ok;
+}
+
+int write_data_file(int handle) {
+    const int n = g_record_count;
+    uint8_t word[2];
+    put_word(word, n);
+    if (!write_all(handle, word, 2)) return 1;
+    for (int first = 1; first <= n; first += kRunRecords) {
+        int run = n - first + 1;
+        if (run > kRunRecords) run = kRunRecords;
+        // A run never crosses into the second block: 500 is a multiple of 250.
+        if (!write_all(handle, record_at(first), static_cast<long>(run) * kRecordSize)) return 1;
+    }
+    put_word(word, g_tag_count);
+    if (!write_all(handle, word, 2)) return 1;
+    if (g_tag_count > 0) {
+        uint8_t tags[2 * kMaxRecords];
+        for (int i = 0; i < g_tag_count; ++i) put_word(tags + 2 * i, g_tag_list[i]);
+        if (!write_all(handle, tags, 2L * g_tag_count)) return 1;
+    }
+    return 0;
+}
