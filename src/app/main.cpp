@@ -1,2 +1,40 @@
-// Entry of the main program (being built).
-int main() { return 0; }
+// Entry of the main program: the command-line options, then the terminal is opened,
+// the address book runs, and the terminal is restored (with the kept messages).
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "platform/platform.h"
+
+namespace {
+
+void print_usage() {
+    std::printf(
+        "Usage: telvara [--help | --version]\n"
+        "Address book on an 80 x 25 text screen. TELVRA.CFG and the data files are\n"
+        "read from the working directory (drive C:).\n"
+        "\n");
+    std::fputs(platform_usage_variables(), stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+            print_usage();
+            return 0;
+        }
+        if (std::strcmp(argv[1], "--version") == 0) {
+            std::printf("telvara %s (built %s)\n", TELVARA_VERSION, TELVARA_BUILD_DATE);
+            return 0;
+        }
+        std::fprintf(stderr, "telvara: unknown option '%s'\n", argv[1]);
+        print_usage();
+        return 2;
+    }
+    platform_open();
+    int status = run_telvara();
+    platform_close();
+    return status;
+}

@@ -1,0 +1,311 @@
+// Start-up of the main program: the configuration bootstrap, the start-up screen with
+// the file prompt, opening or creating the data file, loading it with the progress
+// box, the main screen and the tagged-records notice. A file that cannot be opened or
+// that the system could not have written is refused with a box and never written.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "config/config.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+#include "records/datafile.h"
+#include "records/store.h"
+#include "screen/bars.h"
+#include "screen/card.h"
+#include "screen/clock.h"
+#include "screen/line_input.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int kFieldWidth = 20;
+constexpr const char* kStartupNotice = "Address book - Esc leaves";
+
+void put_at(int row, int col, const char* text) {
+    set_position(row, col);
+    put_text(text);
+}
+
+void whole_screen(int background) {
+    set_window(1, 1, kScreenRows, kScreenCols);
+    set_background(background);
+    clear_window();
+}
+
+// Reads one key for a box that waits for any key; an extended key is taken whole.
+void wait_any_key() {
+    if (platform_read_key() == 0) platform_read_key();
+}
+
+// A plain fatal line at the cursor, kept for the terminal after the program ends.
+void print_fatal_line(const char* text) {
+    put_text(text);
+    platform_keep_message(text);
+}
+
+// Copies the short reason of the last failed open, which the next call may replace.
+void copy_reason(char* out, size_t size) {
+    std::snprintf(out, size, "%s", dos_last_error());
+}
+
+// Opens the chosen name or creates it as an empty data file (the record count 0).
+Choice open_or_create() {
+    int handle = dos_open_read(g_data_file_name);
+    if (handle >= 0) {
+        dos_close(handle);
+        return Choice::chosen;
+    }
+    char reason[80];
+    copy_reason(reason, sizeof reason);
+    // Only a name that does not exist is created: creating truncates, and a file that
+    // exists but refuses reading must not lose what it holds.
+    if (std::strcmp(reason, "file not found") != 0) {
+        message_box("cannot open file", g_data_file_name, reason);
+        return Choice::refused;
+    }
+    handle = dos_create(g_data_file_name);
+    if (handle < 0) {
+        copy_reason(reason, sizeof reason);
+        message_box("cannot create file", g_data_file_name, reason);
+        return Choice::refused;
+    }
+    static const unsigned char kEmpty[2] = {0, 0};
+    bool ok = dos_write(handle, kEmpty, 2) == 2;
+    ok = dos_close(handle) && ok;
+    if (!ok) {
+        message_box("cannot create file", g_data_file_name, "the disk refused the write");
+        return Choice::refused;
+    }
+    return Choice::chosen;
+}
+
+void draw_progress_box() {
+    set_window(10, 32, 14, 49);
+    set_background(4);
+    clear_window();
+    set_text_colour(0);
+    draw_frame(5, 18);
+    set_text_colour(31);
+    put_at(2, 2, "Please wait");
+    put_at(4, 2, "loading file....");
+    set_text_colour(15);
+}
+
+int seconds_of_day() {
+    DosTime now;
+    platform_get_time(&now);
+    return now.hour * 3600 + now.minute * 60 + now.second;
+}
+
+}  // namespace
+
+void message_box(const char* line1, const char* line2, const char* line3) {
+    int colour = get_text_colour();
+    set_window(11, 14, 17, 64);
+    set_background(0);
+    clear_window();
+    set_window(10, 15, 16, 65);
+    set_background(4);
+    clear_window();
+    set_text_colour(15);
+    draw_frame(7, 51);
+    const char* lines[3] = {line1, line2, line3};
+    for (int i = 0; i < 3; ++i)
+        if (lines[i]) put_at(2 + i, 4, lines[i]);
+    put_at(6, 20, "Press any key");
+    set_cursor_shape(CursorShape::hidden);
+    wait_any_key();
+    set_text_colour(colour);
+}
+
+void reset_pass() {
+    g_clock_startup = true;
+    reset_store();
+    g_tag_count = 0;
+    g_tags_on_disk = 0;
+    g_records_on_disk = 0;
+    g_clock_counter = kClockRedraw;
+    g_no_file_yet = true;
+    g_changed = false;
+    g_save_and_stay = false;
+    g_new_file_request = false;
+    g_current_record = 1;
+    g_help_bar_shown = false;
+    g_add_result = 0;
+}
+
+void draw_startup_screen() {
+    whole_screen(7);
+    set_text_colour(0);
+    put_at(2, 34, "TELVARA");
+    put_at(4, 36, "Version 3.20");
+    put_at(24, 26, kStartupNotice);
+    // Only the eight cells of the label turn red: the window is not cleared.
+    set_window(24, 2, 24, 10);
+    set_background(4);
+    set_text_colour(15);
+    put_at(1, 1, "F1=Setup");
+    set_background(0);
+}
+
+void draw_file_prompt_box() {
+    set_window(13, 19, 17, 60);
+    set_background(0);
+    clear_window();
+    set_window(12, 20, 16, 61);
+    set_background(4);
+    clear_window();
+    set_window(12, 21, 16, 61);
+    set_background(4);
+    clear_window();
+    set_text_colour(0);
+    draw_frame(5, 40);
+    set_text_colour(15);
+    put_at(2, 11, "File Name or <ENTER>\n");
+}
+
+void data_file_name_from_field(const char* field, char out[kDataFileNameSize]) {
+    if (field[0] == ' ') {
+        std::snprintf(out, kDataFileNameSize, "ADDRESS.FIL");
+        return;
+    }
+    int length = 0;
+    while (length < kFieldWidth && field[length] != ' ' && field[length] != '\0') ++length;
+    std::snprintf(out, kDataFileNameSize, "%.*s.FIL", length, field);
+}
+
+Choice choose_data_file() {
+    for (;;) {
+        set_window(15, 31, 15, 50);
+        set_background(0);
+        clear_window();
+        set_position(1, 1);
+        char field[kFieldWidth + 1];
+        std::memset(field, ' ', kFieldWidth);
+        field[kFieldWidth] = '\0';
+        const char* result = line_input(kFieldWidth, 0, field, kModePrompt);
+        char typed[kFieldWidth + 1];
+        std::memcpy(typed, result, kFieldWidth);
+        typed[kFieldWidth] = '\0';
+        unsigned char ending = static_cast<unsigned char>(result[kFieldWidth]);
+        set_window(15, 31, 15, 50);
+        set_background(0);
+        clear_window();
+        if (ending == kTermF1) {
+            modem_setup_screen();
+            continue;
+        }
+        if (ending == kTermEsc) {
+            whole_screen(7);
+            return Choice::leave;
+        }
+        data_file_name_from_field(typed, g_data_file_name);
+        return open_or_create();
+    }
+}
+
+Loaded load_data_file() {
+    whole_screen(7);
+    int handle = dos_open_update(g_data_file_name);
+    if (handle < 0) {
+        char reason[80];
+        copy_reason(reason, sizeof reason);
+        message_box("cannot open file", g_data_file_name, reason);
+        return Loaded::bad_file;
+    }
+    if (!g_block1 && !alloc_first_block()) {
+        dos_close(handle);
+        print_fatal_line("memory allocation failed");
+        wait_any_key();
+        return Loaded::no_memory;
+    }
+    draw_progress_box();
+    DataFileProblem problem = read_data_file(handle);
+    dos_close(handle);
+    if (problem == DataFileProblem::no_memory) {
+        set_window(1, 1, kScreenRows, kScreenCols);
+        set_position(1, 1);
+        print_fatal_line("memory allocation failed");
+        wait_any_key();
+        return Loaded::no_memory;
+    }
+    if (problem != DataFileProblem::ok) {
+        char line1[64];
+        std::snprintf(line1, sizeof line1, "Cannot load %s", g_data_file_name);
+        message_box(line1, data_file_problem_text(problem), "The file is left as it was.");
+        return Loaded::bad_file;
+    }
+    g_tags_on_disk = g_tag_count;
+    g_records_on_disk = g_record_count;
+    draw_main_screen();
+    if (g_tag_count > 0) show_tagged_notice();
+    g_no_file_yet = false;
+    g_changed = false;
+    g_new_file_request = false;
+    g_clock_counter = kClockRedraw;
+    return Loaded::ok;
+}
+
+void draw_main_screen() {
+    g_clock_startup = false;
+    show_record_count();
+    show_file_name(g_data_file_name);
+    for (int k = 0; k <= 5; ++k) draw_card(2 + 2 * k, 2 + 2 * k, 14 + 2 * k, 58 + 2 * k);
+    g_current_record = 1;
+    show_current(g_current_record);
+    show_f1_label(1);
+    show_mode_label(kLabelMain);
+}
+
+void show_tagged_notice() {
+    set_window(15, 25, 17, 60);
+    set_background(4);
+    clear_window();
+    set_text_colour(0);
+    draw_frame(3, 36);
+    set_text_colour(31);
+    put_at(2, 5, "File contains tagged records");
+    platform_flush();
+    // Counted as elapsed seconds modulo a day, so that a notice shown just before
+    // midnight does not wait for a second that never comes.
+    int start = seconds_of_day();
+    while ((seconds_of_day() - start + 86400) % 86400 < 3) platform_sleep_ms(200);
+    set_text_colour(15);
+    draw_card(12, 12, 24, 68);
+    show_record(g_current_record);
+}
+
+void modem_setup_screen() {
+    // The modem setup screen of the main program has not been built yet; F1 at the
+    // file prompt comes straight back to an empty prompt.
+}
+
+Next run_pass() {
+    reset_pass();
+    for (;;) {
+        draw_startup_screen();
+        draw_file_prompt_box();
+        Choice choice = choose_data_file();
+        if (choice == Choice::leave) return leaving_dialog(0);
+        if (choice == Choice::refused) continue;
+        Loaded loaded = load_data_file();
+        if (loaded == Loaded::no_memory) return leaving_dialog(0);
+        if (loaded == Loaded::bad_file) {
+            reset_pass();
+            continue;
+        }
+        return main_mode();
+    }
+}
+
+int run_telvara() {
+    screen_reset();
+    Next next = Next::restart;
+    if (config_bootstrap() != 0) {
+        print_fatal_line("cannot create file");
+        next = leaving_dialog(0);
+    }
+    while (next == Next::restart) next = run_pass();
+    return next == Next::failed ? 1 : 0;
+}
