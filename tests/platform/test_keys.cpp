@@ -1,0 +1,100 @@
+// The key decoder fed from scripts: "<NAME>" is a key code by its terminfo name,
+// "<pause>" is the lone-Esc time passing without input, anything else a character.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/keys.h"
+
+namespace {
+
+// Feeds the script and returns every DOS byte it gave, as hex pairs.
+std::string decode(const std::u32string& script) {
+    KeyDecoder decoder{};
+    std::string out;
+    auto emit = [&out](const KeyBytes& k) {
+        static const char* kHex = "0123456789ABCDEF";
+        for (int i = 0; i < k.count; ++i) {
+            if (!out.empty()) out += ' ';
+            out += kHex[k.bytes[i] >> 4];
+            out += kHex[k.bytes[i] & 15];
+        }
+    };
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == U'<' && script.find(U'>', i) != std::u32string::npos && i + 1 < script.size() &&
+            script[i + 1] != U'>') {
+            size_t end = script.find(U'>', i);
+            std::string name(script.begin() + static_cast<long>(i) + 1, script.begin() + static_cast<long>(end));
+            emit(name == "pause" ? key_decode_pause(&decoder) : key_decode_named(&decoder, name.c_str()));
+            i = end;
+        } else {
+            emit(key_decode_char(&decoder, script[i]));
+        }
+    }
+    return out;
+}
+
+TEST(KeyDecoder, ExtendedKeysByTheirTerminfoNames) {
+    struct Case {
+        const char32_t* script;
+        const char* bytes;
+    } cases[] = {
+        {U"<KEY_F(1)>", "00 3B"},  {U"<KEY_F(6)>", "00 40"},   {U"<KEY_F(10)>", "00 44"},
+        {U"<KEY_HOME>", "00 47"},  {U"<KEY_UP>", "00 48"},     {U"<KEY_PPAGE>", "00 49"},
+        {U"<KEY_LEFT>", "00 4B"},  {U"<KEY_RIGHT>", "00 4D"},  {U"<KEY_END>", "00 4F"},
+        {U"<KEY_DOWN>", "00 50"},  {U"<KEY_NPAGE>", "00 51"},  {U"<KEY_IC>", "00 52"},
+        {U"<KEY_DC>", "00 53"},    {U"<KEY_BTAB>", "00 0F"},   {U"<KEY_A1>", "00 47"},
+        {U"<KEY_C3>", "00 51"},    {U"<KEY_F(11)>", ""},       {U"<KEY_RESIZE>", ""},
+        {U"<KEY_MOUSE>", ""},      {U"<KEY_BACKSPACE>", "08"}, {U"<KEY_ENTER>", "0D"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.script), c.bytes) << c.bytes;
+}
+
+TEST(KeyDecoder, PlainKeys) {
+    struct Case {
+        const char32_t* script;
+        const char* bytes;
+    } cases[] = {
+        {U"a Z~", "61 20 5A 7E"},
+        {U"\x08\x7F", "08 08"},        // both backspace bytes
+        {U"\r\n", "0D 0D"},            // Enter as CR or LF
+        {U"\t", "09"},
+        {U"\x01\x03\x1A", ""},         // other control characters are no keys
+        {U"é\u00C7€", "82 80"},        // typed letters as their code page byte
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.script), c.bytes) << c.bytes;
+}
+
+TEST(KeyDecoder, EscapeIsAltPrefixOrAKeyOfItsOwn) {
+    struct Case {
+        const char32_t* script;
+        const char* bytes;
+    } cases[] = {
+        {U"\x1bs\x1bm\x1bl\x1b" "a", "00 1F 00 32 00 26 00 1E"},  // the hidden sequence keys
+        {U"\x1bZ\x1bx\x1b" "c", "00 2C 00 2D 00 2E"},             // either case
+        {U"\x1b ", "00 39"},                                     // Alt with the space bar
+        {U"\x1b<pause>", "1B"},
+        {U"\x1b<pause>a", "1B 61"},
+        {U"\x1b\x1b<pause>", "1B 1B"},
+        {U"\x1b" "1", "1B 31"},                                  // no Alt with a digit
+        {U"\x1b\r", "1B 0D"},
+        {U"\x1b<KEY_UP>", "1B 00 48"},
+        {U"\x1b<KEY_RESIZE>q", "00 10"},                        // a resize does not end the wait
+        {U"<pause>", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.script), c.bytes) << c.bytes;
+}
+
+TEST(KeyDecoder, EveryLetterHasItsPcScanCode) {
+    const char* letters = "QWERTYUIOPASDFGHJKLZXCVBNM";
+    const int scans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20,
+                         0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
+    for (int i = 0; i < 26; ++i) {
+        EXPECT_EQ(alt_scan_code(static_cast<char32_t>(letters[i])), scans[i]) << letters[i];
+        EXPECT_EQ(alt_scan_code(static_cast<char32_t>(letters[i] - 'A' + 'a')), scans[i]) << letters[i];
+    }
+    EXPECT_EQ(alt_scan_code(U'1'), 0);
+    EXPECT_EQ(alt_scan_code(U'@'), 0);
+}
+
+}  // namespace
