@@ -19,6 +19,8 @@ void put_at(int row, int col, int colour, const char* text) {
     put_text(text);
 }
 
+}  // namespace
+
 void show_delete_dialog() {
     set_window(16, 24, 23, 54);
     set_background(0);
@@ -56,6 +58,8 @@ void show_all_tagged_box() {
     put_at(7, 4, 30, "Press any key to continue");
     set_text_colour(14);
 }
+
+namespace {
 
 // Extended keys are read whole, so that a scan code is never taken for a letter
 // (F10 arrives as 0 and 44h, which is "D").

@@ -25,6 +25,10 @@ enum DeleteMode : int { kDeleteInteractive = 0, kDeleteSilent = 1 };
 // 1 when nothing was done; else the FoundList entries taken out, plus 2 for the
 // tagged records.
 int delete_records(int n, int mode, int found_count);
+// The delete dialog and the refusal box shown when every record is tagged; both lie
+// on the front card, which delete_records redraws afterwards.
+void show_delete_dialog();
+void show_all_tagged_box();
 
 // ---- The form's steps ---------------------------------------------------------------
 
