@@ -1,0 +1,210 @@
+// TELVRA.CFG on real files: the main program's six modem bytes (created, read, short
+// files, rewritten in place) and the setup program's whole record in file order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "config/config.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A 121-byte file whose every byte differs from its neighbours: byte i holds 3i + 1.
+Bytes pattern_file() {
+    Bytes b(kConfigFileSize);
+    for (int i = 0; i < kConfigFileSize; ++i) b[i] = static_cast<uint8_t>(3 * i + 1);
+    return b;
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    std::string root;
+    std::string old_cwd;
+
+    void SetUp() override {
+        platform_open();
+        screen_reset();
+        platform_reset_faults();
+        char tmpl[] = "/tmp/telvara_config_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        old_cwd = cwd;
+        // The main program finds TELVRA.CFG in the current directory.
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        g_com_port = 77;
+        g_dial_method = 77;
+        std::strcpy(g_dialout, "xx");
+    }
+    void TearDown() override {
+        platform_reset_faults();
+        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
+        const std::string cmd = "rm -rf '" + root + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string path(const std::string& name) { return root + "/" + name; }
+    void put(const std::string& name, const Bytes& b) {
+        std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+    Bytes get(const std::string& name) {
+        std::ifstream in(path(name), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool exists(const std::string& name) { return access(path(name).c_str(), F_OK) == 0; }
+};
+
+TEST_F(ConfigTest, MissingFileIsCreatedWithTheSixDefaultBytes) {
+    EXPECT_EQ(config_bootstrap(), 0);
+    EXPECT_EQ(get("TELVRA.CFG"), Bytes({0x01, 0x00, 0x01, 0x00, 0x20, 0x20}));
+    EXPECT_EQ(g_com_port, 1);
+    EXPECT_EQ(g_dial_method, 1);
+    EXPECT_STREQ(g_dialout, "  ");
+}
+
+TEST_F(ConfigTest, ExistingFileGivesTheModemSettingsAndIsLeftAlone) {
+    Bytes b = pattern_file();
+    const Bytes head = {0x02, 0x00, 0x02, 0x00, ' ', '9'};
+    std::copy(head.begin(), head.end(), b.begin());
+    put("telvra.cfg", b);  // found whatever the case of its name
+    EXPECT_EQ(config_bootstrap(), 0);
+    EXPECT_EQ(g_com_port, 2);
+    EXPECT_EQ(g_dial_method, 2);
+    EXPECT_STREQ(g_dialout, " 9");
+    EXPECT_EQ(get("telvra.cfg"), b);
+    EXPECT_FALSE(exists("TELVRA.CFG"));
+}
+
+TEST_F(ConfigTest, ShortFileReadsMinusOneForMissingWordsAndIsNotRewritten) {
+    struct Case {
+        Bytes file;
+        int com_port;
+        int dial_method;
+        const char* dialout;
+    } cases[] = {
+        {{}, -1, -1, "  "},
+        {{0x03}, -1, -1, "  "},
+        {{0x03, 0x00, 0x02}, 3, -1, "  "},
+        {{0x03, 0x00, 0x02, 0x00, '7'}, 3, 2, "7 "},
+        {{0xFF, 0x7F, 0x00, 0x80, '1', '2'}, 32767, -32768, "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.file.size()) + " bytes");
+        put("TELVRA.CFG", c.file);
+        EXPECT_EQ(config_bootstrap(), 0);
+        EXPECT_EQ(g_com_port, c.com_port);
+        EXPECT_EQ(g_dial_method, c.dial_method);
+        EXPECT_STREQ(g_dialout, c.dialout);
+        EXPECT_EQ(get("TELVRA.CFG"), c.file);
+    }
+}
+
+TEST_F(ConfigTest, FileThatCannotBeCreatedLeavesTheSettingsZero) {
+    g_faults.create_failures = 1;
+    EXPECT_EQ(config_bootstrap(), 1);
+    EXPECT_EQ(g_com_port, 0);
+    EXPECT_EQ(g_dial_method, 0);
+    EXPECT_STREQ(g_dialout, "");
+    EXPECT_FALSE(exists("TELVRA.CFG"));
+}
+
+TEST_F(ConfigTest, SavingTheModemRewritesOnlyTheFirstSixBytes) {
+    const Bytes before = pattern_file();
+    put("TELVRA.CFG", before);
+    g_com_port = 2;
+    g_dial_method = 2;
+    std::strcpy(g_dialout, "9 ");
+    EXPECT_EQ(config_save_modem(), 0);
+    Bytes expected = before;
+    const Bytes head = {0x02, 0x00, 0x02, 0x00, '9', ' '};
+    std::copy(head.begin(), head.end(), expected.begin());
+    EXPECT_EQ(get("TELVRA.CFG"), expected);
+}
+
+TEST_F(ConfigTest, SavingTheModemWithoutAFileFailsAndCreatesNothing) {
+    g_com_port = 1;
+    EXPECT_EQ(config_save_modem(), 1);
+    EXPECT_FALSE(exists("TELVRA.CFG"));
+}
+
+TEST_F(ConfigTest, WholeRecordIsReadInFileOrderAndWrittenBackUnchanged) {
+    Bytes b = pattern_file();
+    // Recognisable words at their offsets.
+    auto word_at = [&b](int offset, int v) {
+        b[offset] = static_cast<uint8_t>(v & 0xFF);
+        b[offset + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    };
+    const int offsets[] = {0, 2, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52};
+    for (int i = 0; i < 12; ++i) word_at(offsets[i], 100 * (i + 1) - 300);
+    put("Setup.Cfg", b);
+    SetupConfig c{};
+    ASSERT_EQ(config_read(path("SETUP.CFG").c_str(), &c), 0);
+    const int16_t words[] = {c.com_port,  c.dial_method, c.printer_port,   c.return_address,
+                             c.envelope_feed, c.log_calls, c.label_size,   c.envelope_size,
+                             c.printer_type, c.word_processor, c.monitor, c.second_screen_key};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(words[i], 100 * (i + 1) - 300) << "word at offset " << offsets[i];
+    EXPECT_EQ(std::memcmp(c.prefix_suffix, b.data() + 4, 30), 0);
+    EXPECT_EQ(std::memcmp(c.merge_dir, b.data() + 54, 29), 0);
+    EXPECT_EQ(std::memcmp(c.user_dir, b.data() + 83, 38), 0);
+
+    ASSERT_EQ(config_write(path("NEW.CFG").c_str(), c), 0);
+    EXPECT_EQ(get("NEW.CFG"), b);
+}
+
+TEST_F(ConfigTest, SetupReadOfTheSixByteFileGivesMinusOneFromPrinterPortOn) {
+    ASSERT_EQ(config_bootstrap(), 0);
+    SetupConfig c;
+    std::memset(&c, 'x', sizeof c);
+    ASSERT_EQ(config_read(path("TELVRA.CFG").c_str(), &c), 0);
+    EXPECT_EQ(c.com_port, 1);
+    EXPECT_EQ(c.dial_method, 1);
+    // The two dial-out blanks were read; the rest of the field keeps what it held.
+    EXPECT_EQ(std::string(c.prefix_suffix, 30), "  " + std::string(28, 'x'));
+    const int16_t words[] = {c.printer_port, c.return_address, c.envelope_feed, c.log_calls, c.label_size,
+                             c.envelope_size, c.printer_type, c.word_processor, c.monitor, c.second_screen_key};
+    for (int16_t w : words) EXPECT_EQ(w, -1);
+    EXPECT_EQ(std::string(c.merge_dir, 29), std::string(29, 'x'));
+    EXPECT_EQ(std::string(c.user_dir, 38), std::string(38, 'x'));
+
+    // Saving it from the setup program writes the full record, the unread words as -1.
+    std::memset(c.prefix_suffix + 2, 0, 28);
+    std::memset(c.merge_dir, 0, 29);
+    std::memset(c.user_dir, 0, 38);
+    ASSERT_EQ(config_write(path("TELVRA.CFG").c_str(), c), 0);
+    const Bytes after = get("TELVRA.CFG");
+    ASSERT_EQ(after.size(), 121u);
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 6), Bytes({1, 0, 1, 0, ' ', ' '}));
+    EXPECT_EQ(Bytes(after.begin() + 34, after.begin() + 54), Bytes(20, 0xFF));
+    EXPECT_EQ(Bytes(after.begin() + 54, after.end()), Bytes(67, 0));
+}
+
+TEST_F(ConfigTest, SetupWriteUpdatesInPlaceWithoutCuttingTheFile) {
+    Bytes longer = pattern_file();
+    longer.insert(longer.end(), {'t', 'a', 'i', 'l'});
+    put("TELVRA.CFG", longer);
+    SetupConfig c;
+    std::memset(&c, 0, sizeof c);
+    ASSERT_EQ(config_write(path("TELVRA.CFG").c_str(), c), 0);
+    Bytes expected(121, 0);
+    expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+    EXPECT_EQ(get("TELVRA.CFG"), expected);
+}
+
+TEST_F(ConfigTest, SetupReadOfAMissingFileFails) {
+    SetupConfig c{};
+    EXPECT_EQ(config_read(path("NONE.CFG").c_str(), &c), 1);
+    EXPECT_EQ(config_write(path("nodir/TELVRA.CFG").c_str(), c), 1);
+}
+
+}  // namespace
