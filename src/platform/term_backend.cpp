@@ -6,6 +6,7 @@
 // messages.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 #include <cerrno>
 #include <clocale>
@@ -55,7 +56,7 @@ KeyDecoder g_decoder{};
 // without allocating.
 char g_kept[16384];
 size_t g_kept_len = 0;
-volatile sig_atomic_t g_kept_printed = 0;
+volatile size_t g_kept_printed = 0;  // how much of g_kept is on the terminal already
 volatile sig_atomic_t g_in_signal = 0;
 
 // DOS colour numbers (blue is 1, red 4) against the terminal's (red is 1, blue 4).
@@ -116,10 +117,24 @@ void draw_cell(int row, int col, const Cell& cell) {
     mvwadd_wch(stdscr, row, col, &cc);
 }
 
+// The terminal's cursor-style capability (Ss), where it has one.
+const char* cursor_style_capability() {
+    const char* cap = tigetstr("Ss");
+    return (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) ? nullptr : cap;
+}
+
+// Hidden, underline and block become the terminal's cursor visibility (0, 1, 2) and,
+// where the terminal can set a cursor style, a blinking underline or block as the
+// PC's cursor is. Called after a refresh, so that the style follows the drawing.
 void show_cursor_shape() {
     if (g_shape_valid && g_shown_shape == g_cursor_shape) return;
     int visibility = g_cursor_shape == CursorShape::hidden ? 0 : g_cursor_shape == CursorShape::underline ? 1 : 2;
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    const char* style = cursor_style_capability();
+    if (style != nullptr && visibility != 0) {
+        putp(tiparm(style, visibility == 2 ? 1 : 3));
+        std::fflush(stdout);
+    }
     g_shown_shape = g_cursor_shape;
     g_shape_valid = true;
 }
@@ -209,9 +224,9 @@ void write_all(int fd, const char* text, size_t len) {
 }
 
 void print_kept_messages() {
-    if (g_kept_printed) return;
-    g_kept_printed = 1;
-    write_all(STDOUT_FILENO, g_kept, g_kept_len);
+    size_t from = g_kept_printed;
+    g_kept_printed = g_kept_len;
+    if (from < g_kept_len) write_all(STDOUT_FILENO, g_kept + from, g_kept_len - from);
 }
 
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT: restore the terminal and end with 128 + signal.
@@ -288,7 +303,6 @@ void platform_open() {
         clearok(curscr, TRUE);
     }
     g_open = true;
-    g_kept_printed = 0;
     g_shown_valid = false;
     g_shape_valid = false;
     install_signal_handlers();
@@ -303,6 +317,12 @@ void platform_open() {
 void platform_close() {
     if (g_open) {
         curs_set(1);
+        const char* reset_style = tigetstr("Se");
+        if (cursor_style_capability() != nullptr && reset_style != nullptr &&
+            reset_style != reinterpret_cast<const char*>(-1)) {
+            putp(reset_style);
+            std::fflush(stdout);
+        }
         endwin();
         g_open = false;
     }
@@ -334,8 +354,8 @@ void platform_flush() {
     wmove(stdscr, row - 1, col - 1);
     g_shown_row = g_cursor_row;
     g_shown_col = g_cursor_col;
-    show_cursor_shape();
     wrefresh(stdscr);
+    show_cursor_shape();
 }
 
 bool platform_key_waiting() {
