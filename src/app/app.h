@@ -47,6 +47,8 @@ void message_box(const char* line1, const char* line2, const char* line3);
 
 // The main-mode loop; returns only through leaving, a new-file request or a failure.
 Next main_mode();
+// Reads and handles one key of main mode; Next::stay while the loop goes on.
+Next main_mode_key();
 // The letter and digit jump: the first record whose first name character is not
 // below key (A-Z folded to a-z, unsigned), else the last record.
 int letter_jump_target(int key);

@@ -204,86 +204,88 @@ void print_menu_key(int) {
     // The print menu has not been built yet: F7 does nothing.
 }
 
-Next main_mode() {
-    for (;;) {
-        // Loop entry.
-        g_save_and_stay = false;
-        bool entry = false;
-        while (!entry) {
-            // A key already waiting goes straight to the dispatch; otherwise the clock
-            // is kept current until one arrives.
-            if (!platform_key_waiting()) wait_for_key(0, 0);
-            int key = platform_read_key();
-            if (key == kKeyEsc) {
-                if (g_help_bar_shown) {
-                    show_help_bar(0);
-                    show_f1_label(1);
-                    g_help_bar_shown = false;
-                    entry = true;
-                    continue;
-                }
-                Next next = leaving_dialog(g_current_record);
-                if (next != Next::stay) return next;
-                entry = true;
-                continue;
-            }
+Next main_mode_key() {
+    int key = platform_read_key();
+    if (key == kKeyEsc) {
+        if (g_help_bar_shown) {
+            show_help_bar(0);
             show_f1_label(1);
-            if (g_help_bar_shown) {
-                g_help_bar_shown = false;
-                show_help_bar(0);
-            }
-            bool letter = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-            if (key == kKeyEnter) {
-                if (g_record_count > 0) {
-                    toggle_tag(g_current_record);
-                    show();
-                }
-            } else if (letter) {
-                g_current_record = letter_jump_target(key);
-                show();
-            } else if (key == 0) {
-                int scan = platform_read_key();
-                switch (scan) {
-                case kScanAltS:
-                    if (hidden_sequence_follows()) show_hidden_box();
-                    break;
-                case kScanF1:
-                    show_f1_label(0);
-                    g_help_bar_shown = true;
-                    show_help_bar(1);
-                    break;
-                case kScanF2: add_loop(); break;
-                case kScanF3: modify_current(); break;
-                case kScanF4: delete_current(); break;
-                case kScanF5: search(); break;
-                case kScanF6: phone_mode_key(g_current_record); break;
-                case kScanF7: print_menu_key(g_current_record); break;
-                case kScanF8:
-                    if (new_file_box()) {
-                        g_new_file_request = true;
-                        return leaving_flow(g_current_record);
-                    }
-                    break;
-                case kScanF9:
-                    untag_all();
-                    show();
-                    break;
-                case kScanF10:
-                    g_save_and_stay = true;
-                    if (g_changed) {
-                        Next next = save_data(g_current_record);
-                        if (next != Next::stay) return next;
-                    }
-                    entry = true;
-                    continue;
-                case kScanHome: case kScanUp: case kScanPgUp:
-                case kScanEnd: case kScanDown: case kScanPgDn:
-                    move_by_key(scan);
-                    break;
-                default:
-                    break;
-                }
-            }
+            g_help_bar_shown = false;
+        } else {
+            Next next = leaving_dialog(g_current_record);
+            if (next != Next::stay) return next;
         }
+        g_save_and_stay = false;  // loop entry
+        return Next::stay;
+    }
+    show_f1_label(1);
+    if (g_help_bar_shown) {
+        g_help_bar_shown = false;
+        show_help_bar(0);
+    }
+    bool letter = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+    if (key == kKeyEnter) {
+        if (g_record_count > 0) {
+            toggle_tag(g_current_record);
+            show();
+        }
+        return Next::stay;
+    }
+    if (letter) {
+        g_current_record = letter_jump_target(key);
+        show();
+        return Next::stay;
+    }
+    if (key != 0) return Next::stay;
+    int scan = platform_read_key();
+    switch (scan) {
+    case kScanAltS:
+        if (hidden_sequence_follows()) show_hidden_box();
+        break;
+    case kScanF1:
+        show_f1_label(0);
+        g_help_bar_shown = true;
+        show_help_bar(1);
+        break;
+    case kScanF2: add_loop(); break;
+    case kScanF3: modify_current(); break;
+    case kScanF4: delete_current(); break;
+    case kScanF5: search(); break;
+    case kScanF6: phone_mode_key(g_current_record); break;
+    case kScanF7: print_menu_key(g_current_record); break;
+    case kScanF8:
+        if (new_file_box()) {
+            g_new_file_request = true;
+            return leaving_flow(g_current_record);
+        }
+        break;
+    case kScanF9:
+        untag_all();
+        show();
+        break;
+    case kScanF10: {
+        g_save_and_stay = true;
+        Next next = g_changed ? save_data(g_current_record) : Next::stay;
+        g_save_and_stay = false;  // loop entry
+        return next;
+    }
+    case kScanHome: case kScanUp: case kScanPgUp:
+    case kScanEnd: case kScanDown: case kScanPgDn:
+        move_by_key(scan);
+        break;
+    default:
+        break;
+    }
+    return Next::stay;
+}
+
+Next main_mode() {
+    g_save_and_stay = false;
+    for (;;) {
+        // A key already waiting goes straight to the dispatch; otherwise the clock
+        // is kept current until one arrives.
+        if (!platform_key_waiting()) wait_for_key(0, 0);
+        Next next = main_mode_key();
+        if (next != Next::stay) return next;
     }
 }

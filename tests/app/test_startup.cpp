@@ -1,0 +1,290 @@
+// Start-up: the start-up screen and file prompt, the name rule, opening or creating
+// the data file, loading with the tagged-records notice, and the refusal of files and
+// names that cannot be trusted or opened.
+#include "app_fixture.h"
+
+#include "records/datafile.h"
+
+namespace apptest {
+namespace {
+
+using StartupTest = AppTest;
+
+TEST_F(StartupTest, StartupScreenAndPromptBoxCells) {
+    reset_pass();
+    draw_startup_screen();
+    draw_file_prompt_box();
+    EXPECT_EQ(headless_text(2, 34, 7), "TELVARA");
+    EXPECT_EQ(headless_colour(2, 34), 0);
+    EXPECT_EQ(headless_bg(2, 34), 7);
+    EXPECT_EQ(headless_text(4, 36, 12), "Version 3.20");
+    EXPECT_EQ(headless_text(24, 26, 25), "Address book - Esc leaves");
+    EXPECT_EQ(headless_text(24, 2, 8), "F1=Setup");
+    EXPECT_EQ(headless_colour(24, 2), 15);
+    EXPECT_EQ(headless_bg(24, 9), 4);
+    EXPECT_EQ(headless_bg(24, 10), 7) << "the label window is not cleared";
+    EXPECT_EQ(headless_bg(1, 1), 7);
+    // Shadow one row down and one column left, the box with the frame from column 21.
+    EXPECT_EQ(headless_bg(17, 19), 0);
+    EXPECT_EQ(headless_bg(13, 19), 0);
+    EXPECT_EQ(headless_bg(12, 19), 7);
+    EXPECT_EQ(headless_bg(12, 20), 4);
+    EXPECT_EQ(headless_text(12, 20, 1), " ");
+    EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 21, 1)[0]), kFrameTopLeft);
+    EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 60, 1)[0]), kFrameTopRight);
+    EXPECT_EQ(static_cast<uint8_t>(headless_text(16, 21, 1)[0]), kFrameBottomLeft);
+    EXPECT_EQ(headless_bg(12, 61), 4);
+    EXPECT_EQ(headless_colour(12, 21), 0);
+    EXPECT_EQ(headless_text(13, 31, 20), "File Name or <ENTER>");
+    EXPECT_EQ(headless_colour(13, 31), 15);
+    EXPECT_TRUE(g_clock_startup);
+}
+
+TEST_F(StartupTest, NameRule) {
+    struct Case { const char* field; const char* name; };
+    const Case cases[] = {
+        {"                    ", "ADDRESS.FIL"},
+        {"MY FILE             ", "MY.FIL"},
+        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST.FIL"},
+        {"book.dat            ", "book.dat.FIL"},
+        {" LEADING            ", "ADDRESS.FIL"},
+        {"a:names             ", "a:names.FIL"},
+    };
+    for (const Case& c : cases) {
+        char out[kDataFileNameSize];
+        data_file_name_from_field(c.field, out);
+        EXPECT_STREQ(out, c.name) << "field '" << c.field << "'";
+    }
+}
+
+TEST_F(StartupTest, EnterCreatesAddressFilAndMainModeStartsEmpty) {
+    headless_set_keys("\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    EXPECT_STREQ(g_data_file_name, "ADDRESS.FIL");
+    EXPECT_EQ(read_file("ADDRESS.FIL"), std::string(2, '\0'));
+    struct stat st;
+    ASSERT_EQ(stat("ADDRESS.FIL", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_EQ(g_record_count, 0);
+    EXPECT_FALSE(g_no_file_yet);
+    EXPECT_EQ(g_clock_counter, kClockRedraw);
+    EXPECT_FALSE(g_clock_startup);
+    EXPECT_EQ(headless_text(1, 25, 11), "ADDRESS.FIL");
+    EXPECT_EQ(headless_text(2, 63, 11), " RECORDS: 0");
+}
+
+TEST_F(StartupTest, TypedNamesOpenTheirFiles) {
+    headless_set_keys("my file\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    EXPECT_STREQ(g_data_file_name, "my.FIL");
+    EXPECT_TRUE(exists("my.FIL"));
+
+    headless_set_keys("ABCDEFGHIJKLMNOPQRST\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    EXPECT_STREQ(g_data_file_name, "ABCDEFGHIJKLMNOPQRST.FIL");
+    EXPECT_EQ(read_file("ABCDEFGHIJKLMNOPQRST.FIL").size(), 2u);
+
+    // An existing file is opened, not created again: its bytes stay.
+    std::string bytes = file_bytes({make_record("Adams,Ann")});
+    write_file("KEEP.FIL", bytes);
+    headless_set_keys("KEEP\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    EXPECT_EQ(read_file("KEEP.FIL"), bytes);
+}
+
+TEST_F(StartupTest, F1ReturnsToAnEmptyPromptAndEscLeaves) {
+    headless_set_keys("XY" + ext(kScanF1) + "\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    EXPECT_STREQ(g_data_file_name, "ADDRESS.FIL");
+
+    headless_set_keys("\x1b");
+    EXPECT_EQ(choose_data_file(), Choice::leave);
+    EXPECT_EQ(headless_bg(13, 30), 7) << "Esc clears the whole screen";
+}
+
+TEST_F(StartupTest, MainScreenAfterLoading) {
+    ASSERT_EQ(load(file_bytes({make_record("Adams,Ann"), make_record("  ", "Acme Tools"),
+                               make_record("Miller,Max")})),
+              Loaded::ok);
+    EXPECT_EQ(headless_text(2, 63, 11), " RECORDS: 3");
+    EXPECT_EQ(headless_text(13, 20, 9), "Adams,Ann");
+    EXPECT_EQ(headless_text(24, 2, 8), " F1=HELP");
+    EXPECT_EQ(headless_text(22, 72, 5), " MAIN");
+    // Every stacked card from the one at the back to the front one.
+    for (int k = 0; k <= 5; ++k)
+        EXPECT_EQ(static_cast<uint8_t>(headless_text(2 + 2 * k, 2 + 2 * k, 1)[0]), kFrameTopLeft) << k;
+    EXPECT_EQ(g_current_record, 1);
+    EXPECT_EQ(g_records_on_disk, 3);
+    EXPECT_EQ(g_tags_on_disk, 0);
+}
+
+TEST_F(StartupTest, TaggedNoticeWaitsThreeSecondsWithoutReadingKeys) {
+    headless_set_keys("abc");
+    ASSERT_EQ(load(file_bytes(numbered_records(3), {3, 1})), Loaded::ok);
+    EXPECT_EQ(headless_keys_left(), 3u) << "no key is read during the notice";
+    DosTime now;
+    platform_get_time(&now);
+    EXPECT_EQ(now.second, 3);
+    EXPECT_EQ(g_tags_on_disk, 2);
+    // The front card is drawn again over the notice.
+    EXPECT_EQ(headless_text(16, 29, 20), std::string(20, ' '));
+    EXPECT_EQ(headless_bg(16, 29), 1);
+    EXPECT_EQ(headless_text(20, 35, 6), "TAGGED");
+}
+
+TEST_F(StartupTest, TaggedNoticeAcrossMidnightEnds) {
+    headless_set_clock(DosDate{22, 12, 2026, 2}, DosTime{23, 59, 59});
+    ASSERT_EQ(load(file_bytes(numbered_records(1), {1})), Loaded::ok);
+    DosTime now;
+    platform_get_time(&now);
+    EXPECT_EQ(now.hour, 0);
+    EXPECT_EQ(now.second, 2);
+}
+
+TEST_F(StartupTest, FileOf501RecordsLoadsIntoTheSecondBlock) {
+    ASSERT_EQ(load(file_bytes(numbered_records(500))), Loaded::ok);
+    EXPECT_FALSE(g_block2_present);
+    release_blocks();
+    ASSERT_EQ(load(file_bytes(numbered_records(501))), Loaded::ok);
+    EXPECT_TRUE(g_block2_present);
+    EXPECT_EQ(g_record_count, 501);
+}
+
+TEST_F(StartupTest, BadDataFilesAreRefusedAndNeverWritten) {
+    std::vector<AddressRecord> two = numbered_records(2);
+    std::string good = file_bytes(two, {1});
+    std::string count_1001;
+    put_word(&count_1001, 1001);
+    std::string count_negative;
+    put_word(&count_negative, -1);
+    std::string bad_tag_count = good.substr(0, 2 + 2 * 261);
+    put_word(&bad_tag_count, 3);
+    put_word(&bad_tag_count, 1);
+    put_word(&bad_tag_count, 2);
+    put_word(&bad_tag_count, 1);
+    struct Case { const char* what; std::string bytes; DataFileProblem problem; };
+    const Case cases[] = {
+        {"count above 1000", count_1001, DataFileProblem::bad_record_count},
+        {"count below 0", count_negative, DataFileProblem::bad_record_count},
+        {"shorter than its records", good.substr(0, 2 + 261), DataFileProblem::too_short},
+        {"bytes after the tags", good + "x", DataFileProblem::too_long},
+        {"tag count above N", bad_tag_count, DataFileProblem::bad_tag_count},
+        {"tag entry 0", file_bytes(two, {0}), DataFileProblem::bad_tag_entry},
+        {"tag entry N + 1", file_bytes(two, {3}), DataFileProblem::bad_tag_entry},
+        {"the same tag twice", file_bytes(two, {2, 2}), DataFileProblem::duplicate_tag},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_open();
+        headless_set_keys("x");
+        EXPECT_EQ(load(c.bytes, "BAD.FIL"), Loaded::bad_file);
+        EXPECT_EQ(headless_keys_left(), 0u) << "the box waits for a key";
+        EXPECT_NE(headless_dump().find("Cannot load BAD.FIL"), std::string::npos) << headless_dump();
+        EXPECT_NE(headless_dump().find(data_file_problem_text(c.problem)), std::string::npos) << headless_dump();
+        EXPECT_NE(headless_dump().find("Press any key"), std::string::npos);
+        EXPECT_EQ(g_record_count, 0);
+        EXPECT_EQ(read_file("BAD.FIL"), c.bytes);
+    }
+}
+
+TEST_F(StartupTest, RefusedFileGoesBackToThePromptAndLeavingWritesNothing) {
+    std::string bad = file_bytes(numbered_records(2), {5});
+    write_file("ADDRESS.FIL", bad);
+    // Enter loads the bad file, a key closes the box, the prompt takes OTHER, and
+    // Esc Esc leave.
+    headless_set_keys("\rxOTHER\r\x1b\x1b");
+    EXPECT_EQ(run_pass(), Next::quit);
+    EXPECT_EQ(read_file("ADDRESS.FIL"), bad);
+    EXPECT_EQ(read_file("OTHER.FIL"), std::string(2, '\0'));
+    EXPECT_FALSE(exists(kBackupFile));
+}
+
+TEST_F(StartupTest, RecordsWithBytesOutsideAsciiLoadAsTheyAre) {
+    AddressRecord r = make_record("C\x82t\x82,Ren\x82");
+    ASSERT_EQ(load(file_bytes({r})), Loaded::ok);
+    EXPECT_EQ(headless_text(13, 20, 9), "C\x82t\x82,Ren\x82");
+}
+
+TEST_F(StartupTest, NamesThatCannotBeOpenedGetABox) {
+    std::filesystem::create_directory("FOLDER.FIL");
+    struct Case { const char* typed; const char* headline; const char* reason; };
+    std::vector<Case> cases = {
+        {"FOLDER\r", "cannot open file", "is a directory"},
+        {"Q:NAME\r", "cannot open file", "drive not mapped"},
+        {"NODIR\\NAME\r", "cannot create file", "file not found"},
+    };
+    if (geteuid() != 0) {
+        write_file("LOCKED.FIL", file_bytes(numbered_records(1)));
+        chmod("LOCKED.FIL", 0);
+        cases.push_back({"LOCKED\r", "cannot open file", "permission denied"});
+        write_file("RDONLY.FIL", file_bytes(numbered_records(1)));
+        chmod("RDONLY.FIL", 0400);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform_open();
+        headless_set_keys(std::string(c.typed) + "x");
+        EXPECT_EQ(choose_data_file(), Choice::refused);
+        EXPECT_EQ(headless_keys_left(), 0u);
+        std::string screen = headless_dump();
+        EXPECT_NE(screen.find(c.headline), std::string::npos) << screen;
+        EXPECT_NE(screen.find(c.reason), std::string::npos) << screen;
+    }
+    if (geteuid() != 0) {
+        chmod("LOCKED.FIL", 0600);
+        EXPECT_EQ(read_file("LOCKED.FIL"), file_bytes(numbered_records(1)));
+        // Readable but not writable: it opens at the prompt, loading refuses it.
+        headless_set_keys("RDONLY\rx");
+        ASSERT_EQ(choose_data_file(), Choice::chosen);
+        EXPECT_EQ(load_data_file(), Loaded::bad_file);
+        EXPECT_NE(headless_dump().find("permission denied"), std::string::npos);
+    }
+}
+
+TEST_F(StartupTest, FailedCreateOfANewNameGetsABox) {
+    g_faults.create_failures = 1;
+    headless_set_keys("NEW\rx");
+    EXPECT_EQ(choose_data_file(), Choice::refused);
+    EXPECT_NE(headless_dump().find("cannot create file"), std::string::npos);
+    EXPECT_FALSE(exists("NEW.FIL"));
+}
+
+TEST_F(StartupTest, ConfigurationThatCannotBeCreatedLeadsToTheLeavingDialog) {
+    g_faults.create_failures = 1;
+    headless_set_keys("\x1b");
+    EXPECT_EQ(run_telvara(), 0);
+    EXPECT_FALSE(exists("TELVRA.CFG"));
+    ASSERT_EQ(headless_kept_messages().size(), 1u);
+    EXPECT_EQ(headless_kept_messages()[0], "cannot create file");
+}
+
+TEST_F(StartupTest, ConfigurationIsCreatedAndEnterInTheLeavingDialogRestarts) {
+    // Esc at the prompt, Enter in the leaving dialog: the prompt again; then Esc Esc.
+    headless_set_keys("\x1b\r\x1b\x1b");
+    EXPECT_EQ(run_telvara(), 0);
+    EXPECT_EQ(read_file("TELVRA.CFG"), std::string("\x01\x00\x01\x00\x20\x20", 6));
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_FALSE(exists("ADDRESS.FIL"));
+}
+
+TEST_F(StartupTest, MemoryFailureIsPrintedAndKept) {
+    g_faults.alloc_failures = 1;
+    headless_set_keys("x");
+    EXPECT_EQ(load(file_bytes(numbered_records(1))), Loaded::no_memory);
+    EXPECT_EQ(headless_keys_left(), 0u);
+    ASSERT_EQ(headless_kept_messages().size(), 1u);
+    EXPECT_EQ(headless_kept_messages()[0], "memory allocation failed");
+
+    // The second block: a file of 501 records.
+    platform_reset_faults();
+    release_blocks();
+    ASSERT_TRUE(alloc_first_block());
+    g_faults.alloc_failures = 1;
+    headless_set_keys("x");
+    EXPECT_EQ(load(file_bytes(numbered_records(501))), Loaded::no_memory);
+    EXPECT_FALSE(g_block2_present);
+}
+
+}  // namespace
+}  // namespace apptest
