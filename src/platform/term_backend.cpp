@@ -51,6 +51,8 @@ uint8_t g_queue[64];
 int g_queue_head = 0;
 int g_queue_tail = 0;
 KeyDecoder g_decoder{};
+int g_failed_waits = 0;
+constexpr int kLostTerminalWaits = 1000;
 
 // The kept messages as one block of lines, so that a signal handler can write it
 // without allocating.
@@ -172,13 +174,38 @@ void queue_bytes(const KeyBytes& k) {
     }
 }
 
+long now_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// A wait for a key that fails at once, again and again, means that the terminal is
+// gone (end of input without a hangup signal); ending as on a hangup is better than
+// spinning on it for ever.
+void note_failed_wait(long start_ms, int timeout_ms) {
+    long waited = now_ms() - start_ms;
+    if (timeout_ms > 0 && waited >= timeout_ms / 2) {
+        g_failed_waits = 0;
+        return;
+    }
+    if (++g_failed_waits < kLostTerminalWaits) return;
+    platform_close();
+    std::exit(128 + SIGHUP);
+}
+
 // Reads one report of the terminal, waiting up to timeout_ms (-1 forever), and
 // decodes it. Returns false when nothing came.
 bool read_report(int timeout_ms) {
     wtimeout(stdscr, timeout_ms);
     wint_t ch = 0;
+    long start = timeout_ms != 0 ? now_ms() : 0;
     int kind = wget_wch(stdscr, &ch);
-    if (kind == ERR) return false;
+    if (kind == ERR) {
+        if (timeout_ms != 0) note_failed_wait(start, timeout_ms);
+        return false;
+    }
+    g_failed_waits = 0;
     if (kind == KEY_CODE_YES) {
         if (ch == KEY_RESIZE) {
             handle_resize();
@@ -205,12 +232,6 @@ void pump(int timeout_ms) {
         while (g_decoder.esc_pending)
             if (!read_report(0)) queue_bytes(key_decode_pause(&g_decoder));
     }
-}
-
-long now_ms() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
 void write_all(int fd, const char* text, size_t len) {
