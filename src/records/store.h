@@ -50,5 +50,6 @@ void renumber_tags_for_deletion(int n);
 // The same over the first *found_count FoundList entries; lowers *found_count by the
 // entries taken out and returns how many that were (0 or 1).
 int renumber_found_for_deletion(int n, int* found_count);
-// Empties the store for a new file: no records, no tags (blocks stay as they are).
+// Empties the store for a new file: no records, no tags, nothing changed (blocks stay
+// as they are).
 void reset_store();
