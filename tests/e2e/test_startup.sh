@@ -33,7 +33,7 @@ e2e_expect_row 24 "╚═"
 e2e_expect_row 22 "MAIN"
 
 e2e_send Down
-e2e_wait_row 13 "Acme Office Furniture"
+e2e_wait_row 15 "Acme Office Furniture"
 e2e_send End
 e2e_wait_row 13 "Zimmerman,Ruth"
 e2e_send Home
@@ -46,14 +46,17 @@ e2e_send M-s M-m M-l M-a
 e2e_wait_row 13 "3 20 "
 e2e_send Space
 
-# Leaving: Esc, Esc, then N to the tagged records question; nothing changed.
+# Leaving: Esc, Esc, then Y keeps the tags: the file is saved as it was loaded, and
+# the backup is emptied after the save.
 e2e_send Escape
 e2e_wait_for "You are leaving"
 e2e_send Escape
 e2e_wait_for "Save Tagged Records"
-e2e_type "n"
+e2e_type "y"
 status=$(e2e_wait_exit)
 e2e_expect_eq "$status" "0" "exit status"
-cmp -s "$E2E_DIR/ADDRESS.FIL" "$E2E_DIR/original.fil" || e2e_fail "the data file changed"
-[ ! -e "$E2E_DIR/KWF\$\$\$.FIL" ] || e2e_fail "a backup was written without a save"
+cmp -s "$E2E_DIR/ADDRESS.FIL" "$E2E_DIR/original.fil" || e2e_fail "the saved data file differs"
+[ -f "$E2E_DIR/KWF\$\$\$.FIL" ] || e2e_fail "no backup file after the save"
+e2e_expect_eq "$(stat -c %s "$E2E_DIR/KWF\$\$\$.FIL")" "0" "backup size"
+e2e_expect_eq "$(stat -c %a "$E2E_DIR/KWF\$\$\$.FIL")" "600" "backup mode"
 e2e_pass
