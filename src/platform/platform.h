@@ -103,7 +103,7 @@ long dos_write(int handle, const void* buffer, long count);
 bool dos_commit(int handle);  // flush to the disk (fsync)
 bool dos_close(int handle);
 // Why the last failed open or create failed, as a short text for a message box
-// ("not found", "is a directory", "permission denied", "drive not mapped", ...).
+// ("file not found", "is a directory", "permission denied", "drive not mapped", ...).
 const char* dos_last_error();
 
 // Drive numbers as DOS counts them: 0 = current drive, 1 = A:, 2 = B:, 3 = C:, ...
