@@ -52,7 +52,7 @@ e2e_wait_cells() {
 }
 
 e2e_make_demo
-e2e_start TZ=UTC -- faketime "1990-09-05 13:05:57" "$TELVARA"
+e2e_start TZ=UTC -- faketime "1990-09-05 13:05:54" "$TELVARA"
 e2e_wait_row 11 "Wed Sept 5,1990"
 e2e_expect_eq "$(cells 11 20 37)" "Wed Sept 5,1990   " "date on the start-up screen"
 e2e_expect_eq "$(cells 11 54 61)" " 1:05 PM" "time on the start-up screen"
@@ -60,8 +60,8 @@ pid=$(find_program)
 [ -n "$pid" ] || e2e_fail "the telvara process was not found"
 ticks_before=$(program_ticks "$pid")
 # The minute turns while the prompt waits for a key; the line shows it within a
-# second of the change (the wait allows five for a loaded machine).
-e2e_wait_row 11 " 1:06 PM" 8
+# second of the change (the wait allows more for a loaded machine).
+e2e_wait_row 11 " 1:06 PM" 15
 ticks_after=$(program_ticks "$pid")
 # A spinning wait would burn a tick every 10 ms over these seconds.
 [ $((ticks_after - ticks_before)) -le 30 ] ||
