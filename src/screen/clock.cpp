@@ -27,10 +27,12 @@ constexpr const char* kMonthNames[12] = {" Jan", " Feb", " Mar", " Apr", " May",
                                          "July", " Aug", "Sept", " Oct", " Nov", " Dec"};
 constexpr const char* kDayNames[7] = {"Sun ", "Mon ", "Tues", "Wed ", "Thur", "Fri ", "Sat "};
 
-// A little past the minute, so that the wake-up lands in the new minute, and never so
-// short that a clock read just before the boundary turns into a burst of wake-ups.
+// A little past the minute, so that the wake-up lands in the new minute. The shortest
+// wait keeps the wake-ups to two a second even under a clock that stands still just
+// before a minute (a frozen test clock), and still shows a new minute within half a
+// second of its change.
 constexpr int kMinuteSlack_ms = 20;
-constexpr int kShortestWait_ms = 20;
+constexpr int kShortestWait_ms = 500;
 
 // The time of day last drawn, so that a wait can tell whether the line is out of date.
 bool s_drawn = false;
