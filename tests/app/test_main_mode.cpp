@@ -1,0 +1,179 @@
+// Main mode: movement with its bells, the letter jump, tagging, the help bar, the
+// hidden box, and the F8 and F10 keys, one dispatch at a time on a loaded file.
+#include "app_fixture.h"
+
+namespace apptest {
+namespace {
+
+class MainModeTest : public AppTest {
+protected:
+    void load_records(int count, const std::vector<int>& tags = {}) {
+        ASSERT_EQ(load(file_bytes(numbered_records(count), tags)), Loaded::ok);
+    }
+};
+
+TEST_F(MainModeTest, MovementStopsAtTheEndsWithABell) {
+    struct Case { int start; int scan; int end; int bells; };
+    const Case cases[] = {
+        {1, kScanUp, 1, 1},     {2, kScanUp, 1, 0},     {1, kScanPgUp, 1, 1},
+        {8, kScanPgUp, 2, 0},   {3, kScanPgUp, 1, 0},   {10, kScanDown, 10, 1},
+        {9, kScanDown, 10, 0},  {7, kScanPgDn, 10, 0},  {10, kScanPgDn, 10, 1},
+        {2, kScanPgDn, 8, 0},   {5, kScanHome, 1, 0},   {5, kScanEnd, 10, 0},
+    };
+    load_records(10);
+    for (const Case& c : cases) {
+        g_current_record = c.start;
+        int bells = headless_bell_count();
+        EXPECT_EQ(run_keys(ext(c.scan)), Next::stay);
+        EXPECT_EQ(g_current_record, c.end) << "from " << c.start << " scan " << c.scan;
+        EXPECT_EQ(headless_bell_count() - bells, c.bells) << "from " << c.start << " scan " << c.scan;
+        char name[31];
+        std::snprintf(name, sizeof name, "Name%02d,Test", c.end);
+        EXPECT_EQ(headless_text(13, 20, 11), name);
+    }
+    // The tabs show the records after the current one; after the last, none.
+    g_current_record = 8;
+    run_keys(ext(kScanHome) + ext(kScanEnd));
+    EXPECT_EQ(headless_text(11, 18, 11), std::string(11, ' '));
+    run_keys(ext(kScanUp) + ext(kScanUp));
+    EXPECT_EQ(headless_text(11, 18, 11), "Name09,Test");
+    EXPECT_EQ(headless_text(9, 16, 11), "Name10,Test");
+    EXPECT_EQ(headless_text(7, 14, 11), std::string(11, ' '));
+}
+
+TEST_F(MainModeTest, MovementOnAnEmptyStore) {
+    load_records(0);
+    std::string keys;
+    for (int scan : {kScanHome, kScanUp, kScanPgUp, kScanEnd, kScanDown, kScanPgDn}) keys += ext(scan);
+    run_keys(keys + "m\r");
+    EXPECT_EQ(g_current_record, 1);
+    EXPECT_EQ(headless_bell_count(), 3) << "Up, PgUp and Down beep";
+    EXPECT_EQ(g_tag_count, 0) << "Enter tags nothing on an empty store";
+    EXPECT_EQ(headless_text(13, 20, 30), std::string(30, ' '));
+}
+
+TEST_F(MainModeTest, LetterJump) {
+    ASSERT_EQ(load(file_bytes({make_record("  ", "Acme Tools"), make_record("Adams,Ann"),
+                               make_record("Miller,Max"), make_record("Smith,Sam")})),
+              Loaded::ok);
+    struct Case { char key; int record; };
+    const Case cases[] = {{'m', 3}, {'M', 3}, {'z', 4}, {'Z', 4}, {'a', 2}, {'0', 2}, {'b', 3}, {'s', 4}, {'n', 4}};
+    for (const Case& c : cases) {
+        run_keys(std::string(1, c.key));
+        EXPECT_EQ(g_current_record, c.record) << c.key;
+    }
+    EXPECT_EQ(headless_text(13, 20, 9), "Smith,Sam");
+}
+
+TEST_F(MainModeTest, EnterTogglesTheTagAndF9UntagsAll) {
+    load_records(3);
+    run_keys("\r");
+    EXPECT_TRUE(is_tagged(1));
+    EXPECT_EQ(headless_text(20, 35, 6), "TAGGED");
+    EXPECT_EQ(headless_colour(20, 35), 20);
+    EXPECT_EQ(headless_bg(20, 35), 7);
+    EXPECT_EQ(static_cast<uint8_t>(headless_text(13, 50, 1)[0]), kCheckMark);
+    run_keys(ext(kScanDown) + "\r" + ext(kScanUp));
+    EXPECT_EQ(g_tag_count, 2);
+    run_keys("\r");
+    EXPECT_FALSE(is_tagged(1));
+    EXPECT_EQ(headless_text(20, 35, 6), "      ");
+    EXPECT_EQ(headless_bg(20, 35), 1);
+    EXPECT_EQ(static_cast<uint8_t>(headless_text(11, 48, 1)[0]), kCheckMark) << "record 2 on its tab";
+    run_keys(ext(kScanF9));
+    EXPECT_EQ(g_tag_count, 0);
+    EXPECT_EQ(headless_text(11, 48, 1), " ");
+    EXPECT_FALSE(g_changed);
+}
+
+TEST_F(MainModeTest, HelpBarShowsUntilTheNextKey) {
+    load_records(3);
+    run_keys(ext(kScanF1));
+    EXPECT_TRUE(g_help_bar_shown);
+    EXPECT_EQ(headless_text(25, 3, 8), "F2ADD F3");
+    EXPECT_EQ(headless_colour(25, 3), 4);
+    EXPECT_EQ(headless_colour(25, 5), 0);
+    EXPECT_EQ(headless_text(24, 2, 8), "        ");
+    EXPECT_EQ(headless_bg(24, 2), 7);
+    // Esc only hides the bar; a second Esc would open the leaving dialog.
+    EXPECT_EQ(run_keys("\x1b"), Next::stay);
+    EXPECT_FALSE(g_help_bar_shown);
+    EXPECT_EQ(headless_text(25, 3, 8), "        ");
+    EXPECT_EQ(headless_text(24, 2, 8), " F1=HELP");
+    EXPECT_EQ(headless_text(18, 31, 15), std::string(15, ' ')) << "no leaving dialog";
+    // Any other key hides it and does its own work.
+    run_keys(ext(kScanF1) + ext(kScanDown));
+    EXPECT_FALSE(g_help_bar_shown);
+    EXPECT_EQ(headless_text(25, 3, 8), "        ");
+    EXPECT_EQ(g_current_record, 2);
+}
+
+TEST_F(MainModeTest, HiddenSequence) {
+    load_records(3);
+    char expected[64];
+    hidden_box_text(expected);
+    ASSERT_EQ(std::string(expected).substr(0, 5), "3 20 ");
+    run_keys(ext(kScanAltS) + ext(kScanAltM) + ext(kScanAltL) + ext(kScanAltA) + "x");
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(headless_text(13, 31, std::strlen(expected)), expected);
+    EXPECT_EQ(headless_colour(13, 31), 15);
+    EXPECT_EQ(headless_bg(13, 31), 4);
+    EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 21, 1)[0]), kFrameTopLeft);
+    EXPECT_EQ(headless_colour(12, 21), 0);
+    EXPECT_EQ(g_current_record, 1) << "the key that closes the box is used up";
+
+    // A key out of order ends the sequence silently and is used up with it.
+    platform_open();
+    load_records(3);
+    run_keys(ext(kScanAltS) + ext(kScanAltM) + ext(kScanDown) + ext(kScanAltL) + ext(kScanAltA));
+    EXPECT_EQ(g_current_record, 1);
+    EXPECT_EQ(headless_dump().find(expected), std::string::npos);
+    run_keys(ext(kScanAltS) + "m");
+    EXPECT_EQ(g_current_record, 1) << "the letter that broke the sequence does not jump";
+}
+
+TEST_F(MainModeTest, F8EscReturnsAndEnterRestartsAfterSaving) {
+    load_records(3);
+    std::string before = read_file("ADDRESS.FIL");
+    EXPECT_EQ(run_keys(ext(kScanF8)), Next::stay);  // the script ends: Esc
+    EXPECT_EQ(headless_text(22, 72, 5), " MAIN");
+    EXPECT_EQ(headless_text(15, 28, 21), std::string(21, ' ')) << "the box is drawn over";
+
+    headless_set_keys(ext(kScanF8) + "x" + ext(kScanF1) + "\r");
+    EXPECT_EQ(main_mode_key(), Next::restart);
+    EXPECT_EQ(read_file("ADDRESS.FIL"), before) << "nothing changed, nothing written";
+    EXPECT_EQ(g_block1, nullptr) << "the store is released for the next file";
+
+    // With a change, F8 Enter saves first.
+    load_records(3);
+    record_at(2)->note[0] = '!';
+    g_changed = true;
+    headless_set_keys(ext(kScanF8) + "\r");
+    EXPECT_EQ(main_mode_key(), Next::restart);
+    EXPECT_EQ(read_file("ADDRESS.FIL")[2 + 261 + 221], '!');
+    EXPECT_EQ(read_file(kBackupFile), "");
+}
+
+TEST_F(MainModeTest, F10SavesOnlyWhenChangedAndStays) {
+    load_records(3, {2});
+    EXPECT_EQ(run_keys(ext(kScanF10)), Next::stay);
+    EXPECT_FALSE(exists(kBackupFile)) << "nothing changed: no save";
+
+    record_at(3)->note[0] = '#';
+    g_changed = true;
+    run_keys("\r");  // tag record 1 as well
+    EXPECT_EQ(run_keys(ext(kScanF10)), Next::stay);
+    EXPECT_FALSE(g_changed);
+    EXPECT_FALSE(g_save_and_stay);
+    EXPECT_EQ(g_tags_on_disk, 2);
+    EXPECT_EQ(g_records_on_disk, 3);
+    std::vector<AddressRecord> records = numbered_records(3);
+    records[2].note[0] = '#';
+    EXPECT_EQ(read_file("ADDRESS.FIL"), file_bytes(records, {2, 1}));
+    EXPECT_EQ(read_file(kBackupFile), "");
+    EXPECT_EQ(headless_text(13, 20, 11), "Name01,Test") << "the card is drawn again";
+    EXPECT_EQ(headless_text(11, 18, 11), "Name02,Test");
+}
+
+}  // namespace
+}  // namespace apptest
