@@ -250,7 +250,7 @@ char* edit_line(int width, char* text, int mode) {
 }
 
 char* line_input(int width, int offset, const char* source, int mode) {
-    static char local[kMaxWidth + 1];
+    char local[kMaxWidth + 1];
     int w = clamp_width(width);
     set_background(0);
     clear_window();
