@@ -2,6 +2,8 @@
 // marks, tab lines and the two panels of row 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 

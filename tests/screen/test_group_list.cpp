@@ -2,6 +2,7 @@
 // and whole runs with scripted keys from a line input's field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
