@@ -175,5 +175,34 @@ TEST_F(MainModeTest, F10SavesOnlyWhenChangedAndStays) {
     EXPECT_EQ(headless_text(11, 18, 11), "Name02,Test");
 }
 
+TEST_F(MainModeTest, F4MovesTheCurrentRecordBack) {
+    struct Case { int count; std::vector<int> tags; int start; const char* keys; int end; int count_after; };
+    const Case cases[] = {
+        {3, {}, 1, "d", 1, 2},          // the former record 2 is shown
+        {3, {}, 3, "d", 2, 2},
+        {3, {}, 2, "\x1b", 2, 3},       // nothing done: the number stays
+        {5, {1, 2, 3}, 5, "t", 2, 2},   // fewer records than the number reached
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        platform_open();
+        load_records(c.count, c.tags);
+        g_current_record = c.start;
+        EXPECT_EQ(run_keys(ext(kScanF4) + c.keys), Next::stay);
+        EXPECT_EQ(g_current_record, c.end);
+        EXPECT_EQ(g_record_count, c.count_after);
+        char count_text[16];
+        std::snprintf(count_text, sizeof count_text, " RECORDS: %d", c.count_after);
+        EXPECT_EQ(headless_text(2, 63, std::strlen(count_text)), count_text);
+        EXPECT_EQ(headless_text(22, 72, 5), " MAIN");
+        EXPECT_EQ(headless_text(24, 2, 8), " F1=HELP");
+    }
+    // Record 1 of three deleted: the card shows what was record 2.
+    platform_open();
+    load_records(3);
+    run_keys(ext(kScanF4) + "d");
+    EXPECT_EQ(headless_text(13, 20, 11), "Name02,Test");
+}
+
 }  // namespace
 }  // namespace apptest
