@@ -270,7 +270,11 @@ void show_tagged_notice() {
     // Counted as elapsed seconds modulo a day, so that a notice shown just before
     // midnight does not wait for a second that never comes.
     int start = seconds_of_day();
-    while ((seconds_of_day() - start + 86400) % 86400 < 3) platform_sleep_ms(200);
+    while ((seconds_of_day() - start + 86400) % 86400 < 3) {
+        // Sleep to just past the next whole second: one wake-up per second.
+        int ms = platform_ms_to_next_minute() % 1000;
+        platform_sleep_ms(ms > 0 ? ms + 5 : 1000);
+    }
     set_text_colour(15);
     draw_card(12, 12, 24, 68);
     show_record(g_current_record);
