@@ -1,7 +1,8 @@
 #!/bin/bash
 # Files on disk: a new name is created as a 2-byte owner-only file and left alone when
 # nothing changed; untagging all and leaving rewrites the file without tags, without
-# asking; a file that exists but cannot be opened for writing is refused with a box.
+# asking; a file that exists but cannot be opened for writing is refused with a box;
+# a failed save leaves its messages on the restored terminal.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
@@ -60,6 +61,27 @@ if [ "$(id -u)" != "0" ]; then
     e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
     chmod 0755 "$E2E_DIR/floppy"
 fi
+
+# A save that fails ends the program with exit status 1, and its messages are on the
+# normal terminal after it has been restored. The data file is replaced by a folder
+# after loading, so that rewriting it fails for any user.
+e2e_make_demo BROKEN.FIL
+e2e_start
+e2e_wait_row 13 "File Name or <ENTER>"
+e2e_type "broken"
+e2e_send Enter
+e2e_wait_gone "File contains tagged records"
+rm "$E2E_DIR/BROKEN.FIL"
+mkdir "$E2E_DIR/BROKEN.FIL"
+e2e_send F9 Escape
+e2e_wait_for "You are leaving"
+e2e_send Escape
+e2e_expect_eq "$(e2e_wait_exit)" "1" "exit status after a failed save"
+e2e_wait_for "Error writing file to disk."
+e2e_wait_for "Use backup 'KWF\$\$\$.FIL' on C:."
+e2e_wait_for "Changes not saved. Program terminated."
+e2e_expect_eq "$(stat -c %s "$E2E_DIR/KWF\$\$\$.FIL")" "$((4 + 261 * 31))" "backup holds the records"
+e2e_tmux kill-server
 
 # --help and --version.
 "$TELVARA" --help | grep -q "TELVARA_DRIVE_A" || e2e_fail "--help does not list TELVARA_DRIVE_A"
