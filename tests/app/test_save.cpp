@@ -110,6 +110,19 @@ TEST_F(SaveTest, SuccessfulSaveWritesBackupFirstThenEmptiesIt) {
     EXPECT_TRUE(headless_kept_messages().empty());
 }
 
+TEST_F(SaveTest, ALowerCaseNameIsSavedIntoTheSameHostFile) {
+    headless_set_keys("book\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_STREQ(g_data_file_name, "BOOK.FIL") << "upper case once shown";
+    append_record(make_record("Adams,Ann"));
+    g_changed = true;
+    headless_set_keys("\x1b");
+    EXPECT_EQ(leaving_dialog(1), Next::quit);
+    EXPECT_EQ(read_file("book.FIL"), file_bytes({make_record("Adams,Ann")}));
+    EXPECT_FALSE(exists("BOOK.FIL")) << "no second file under the upper-case name";
+}
+
 TEST_F(SaveTest, EveryFailureLeavesTheDiskAsItSays) {
     const std::string old_backup = "old backup";
     struct Case {
