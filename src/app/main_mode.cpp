@@ -38,7 +38,7 @@ void back_to_main_labels() {
 
 int fold(int ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; }
 
-// The key bytes of a build date "YYYY-MM-DD" as numbers.
+// A number from the build date "YYYY-MM-DD": length digits from position from.
 int date_part(const char* date, int from, int length) {
     int value = 0;
     for (int i = from; i < from + length && date[i] >= '0' && date[i] <= '9'; ++i) value = value * 10 + (date[i] - '0');
