@@ -13,9 +13,9 @@ e2e_expect_row 4 "Version 3.20"
 e2e_expect_row 13 "File Name or <ENTER>"
 e2e_expect_row 24 "F1=Setup"
 e2e_expect_row 12 "╔"
-# The clock runs on the start-up screen (row 11, as "12:00 AM" has it: a colon
-# and AM or PM).
-e2e_wait_row 11 "M"
+# The clock runs on the start-up screen: the time of day on row 11.
+e2e_wait_row 11 ":"
+e2e_row 11 | grep -Eq '[ 1][0-9]:[0-5][0-9] [AP]M' || e2e_fail "no time of day on row 11"
 [ -f "$E2E_DIR/TELVRA.CFG" ] || e2e_fail "TELVRA.CFG was not created"
 e2e_expect_eq "$(od -An -tx1 "$E2E_DIR/TELVRA.CFG" | tr -s ' ' | sed 's/^ //;s/ $//')" "01 00 01 00 20 20" "TELVRA.CFG"
 
