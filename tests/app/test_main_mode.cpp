@@ -204,5 +204,26 @@ TEST_F(MainModeTest, F4MovesTheCurrentRecordBack) {
     EXPECT_EQ(headless_text(13, 20, 11), "Name02,Test");
 }
 
+TEST_F(MainModeTest, ModesReturnToMainModeLabels) {
+    // Esc ends adding, modifying and searching; F6 and F7 do nothing yet.
+    struct Case { int scan; const char* then; };
+    for (const Case& c : {Case{kScanF2, "\x1b"}, Case{kScanF3, "\x1b"}, Case{kScanF5, "\x1b"},
+                          Case{kScanF6, ""}, Case{kScanF7, ""}}) {
+        SCOPED_TRACE(c.scan);
+        platform_open();
+        load_records(4);
+        run_keys(ext(kScanDown) + ext(kScanDown));
+        EXPECT_EQ(run_keys(ext(c.scan) + c.then), Next::stay);
+        EXPECT_EQ(g_current_record, 3);
+        EXPECT_EQ(g_record_count, 4);
+        EXPECT_EQ(headless_text(22, 72, 5), " MAIN");
+        EXPECT_EQ(headless_text(23, 72, 5), " MODE");
+        EXPECT_EQ(headless_text(24, 2, 8), " F1=HELP");
+        EXPECT_EQ(headless_text(25, 1, 80), std::string(80, ' '));
+        EXPECT_EQ(headless_bg(25, 30), 7);
+        EXPECT_EQ(headless_text(13, 20, 11), "Name03,Test");
+    }
+}
+
 }  // namespace
 }  // namespace apptest
