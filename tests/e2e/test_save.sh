@@ -83,6 +83,25 @@ e2e_wait_for "Changes not saved. Program terminated."
 e2e_expect_eq "$(stat -c %s "$E2E_DIR/KWF\$\$\$.FIL")" "$((4 + 261 * 31))" "backup holds the records"
 e2e_tmux kill-server
 
+# A data file cut short is refused with a box that names it, and is never written.
+e2e_make_demo CUT.FIL
+head -c 1000 "$E2E_DIR/CUT.FIL" >"$E2E_DIR/cut.tmp" && mv "$E2E_DIR/cut.tmp" "$E2E_DIR/CUT.FIL"
+cp "$E2E_DIR/CUT.FIL" "$E2E_DIR/cut.orig"
+e2e_start
+e2e_wait_row 13 "File Name or <ENTER>"
+e2e_type "cut"
+e2e_send Enter
+e2e_wait_for "Cannot load cut.FIL"
+e2e_wait_for "Press any key"
+e2e_send Space
+e2e_wait_row 13 "File Name or <ENTER>"
+e2e_send Escape
+e2e_wait_for "You are leaving"
+e2e_send Escape
+e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
+cmp -s "$E2E_DIR/CUT.FIL" "$E2E_DIR/cut.orig" || e2e_fail "the refused file was written"
+e2e_tmux kill-server
+
 # --help and --version.
 "$TELVARA" --help | grep -q "TELVARA_DRIVE_A" || e2e_fail "--help does not list TELVARA_DRIVE_A"
 "$TELVARA" --help | grep -q "TELVARA_LPT1" || e2e_fail "--help does not list TELVARA_LPT1"
