@@ -100,10 +100,10 @@ void delete_current() {
     show_f1_label(0);
     show_mode_label(kLabelDelete);
     if (delete_records(g_current_record, kDeleteInteractive, 0) != 1) {
+        // Only one back, also after deleting the tagged records: the number may
+        // then lie past the last record, and the front card stays empty until the
+        // user moves (Down and End bring it back to the last record).
         if (g_current_record != 1) --g_current_record;
-        // Deleting the tagged records with it can leave fewer records than the
-        // number reached; the front card must never show a record that is gone.
-        if (g_current_record > last_record()) g_current_record = last_record();
         show_record_count();
     }
     show();
@@ -225,7 +225,9 @@ Next main_mode_key() {
     }
     bool letter = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
     if (key == kKeyEnter) {
-        if (g_record_count > 0) {
+        // A number past the last record (left by deleting tagged records) names no
+        // record: tagging it would put an entry in the TagList that no file may hold.
+        if (g_record_count > 0 && g_current_record <= g_record_count) {
             toggle_tag(g_current_record);
             show();
         }

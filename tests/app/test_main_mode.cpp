@@ -181,7 +181,7 @@ TEST_F(MainModeTest, F4MovesTheCurrentRecordBack) {
         {3, {}, 1, "d", 1, 2},          // the former record 2 is shown
         {3, {}, 3, "d", 2, 2},
         {3, {}, 2, "\x1b", 2, 3},       // nothing done: the number stays
-        {5, {1, 2, 3}, 5, "t", 2, 2},   // fewer records than the number reached
+        {5, {1, 2, 3}, 5, "t", 4, 2},   // one back only, past the last record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -197,6 +197,19 @@ TEST_F(MainModeTest, F4MovesTheCurrentRecordBack) {
         EXPECT_EQ(headless_text(22, 72, 5), " MAIN");
         EXPECT_EQ(headless_text(24, 2, 8), " F1=HELP");
     }
+    // After the tagged deletion the number lies past the last record: the front card
+    // stays empty, Enter tags nothing, and Down brings the last record back.
+    platform_open();
+    load_records(5, {1, 2, 3});
+    g_current_record = 5;
+    run_keys(ext(kScanF4) + "t");
+    EXPECT_EQ(g_current_record, 4);
+    EXPECT_EQ(headless_text(13, 20, 11), std::string(11, ' '));
+    run_keys("\r");
+    EXPECT_EQ(g_tag_count, 0);
+    run_keys(ext(kScanDown));
+    EXPECT_EQ(g_current_record, 2);
+    EXPECT_EQ(headless_text(13, 20, 11), "Name05,Test");
     // Record 1 of three deleted: the card shows what was record 2.
     platform_open();
     load_records(3);
