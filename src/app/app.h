@@ -13,7 +13,8 @@ extern int g_add_result;      // last value of add_record in the F2 loop
 enum class Choice {
     chosen,      // g_data_file_name exists now (opened or created)
     leave,       // Esc: the leaving dialog follows
-    refused,     // a message box was shown and answered: back to the prompt
+    refused,     // the name could not be opened or created: a box was shown and
+                 // answered, the leaving dialog follows
 };
 
 // How loading ended.

@@ -49,6 +49,13 @@ void copy_reason(char* out, size_t size) {
     std::snprintf(out, size, "%s", dos_last_error());
 }
 
+// Shows why the name could not be opened or created; the leaving dialog follows, from
+// which Enter comes back to the file prompt.
+Choice refuse_name(const char* reason) {
+    message_box("cannot create file", g_data_file_name, reason);
+    return Choice::refused;
+}
+
 // Opens the chosen name or creates it as an empty data file (the record count 0).
 Choice open_or_create() {
     int handle = dos_open_read(g_data_file_name);
@@ -60,23 +67,16 @@ Choice open_or_create() {
     copy_reason(reason, sizeof reason);
     // Only a name that does not exist is created: creating truncates, and a file that
     // exists but refuses reading must not lose what it holds.
-    if (std::strcmp(reason, "file not found") != 0) {
-        message_box("cannot open file", g_data_file_name, reason);
-        return Choice::refused;
-    }
+    if (std::strcmp(reason, "file not found") != 0) return refuse_name(reason);
     handle = dos_create(g_data_file_name);
     if (handle < 0) {
         copy_reason(reason, sizeof reason);
-        message_box("cannot create file", g_data_file_name, reason);
-        return Choice::refused;
+        return refuse_name(reason);
     }
     static const unsigned char kEmpty[2] = {0, 0};
     bool ok = dos_write(handle, kEmpty, 2) == 2;
     ok = dos_close(handle) && ok;
-    if (!ok) {
-        message_box("cannot create file", g_data_file_name, "the disk refused the write");
-        return Choice::refused;
-    }
+    if (!ok) return refuse_name("the disk refused the write");
     return Choice::chosen;
 }
 
@@ -292,7 +292,10 @@ Next run_pass() {
         draw_file_prompt_box();
         Choice choice = choose_data_file();
         if (choice == Choice::leave) return leaving_dialog(0);
-        if (choice == Choice::refused) continue;
+        if (choice == Choice::refused) {
+            whole_screen(7);
+            return leaving_dialog(0);
+        }
         Loaded loaded = load_data_file();
         if (loaded == Loaded::no_memory) return leaving_dialog(0);
         if (loaded == Loaded::bad_file) {

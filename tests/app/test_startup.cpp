@@ -206,18 +206,18 @@ TEST_F(StartupTest, RecordsWithBytesOutsideAsciiLoadAsTheyAre) {
     EXPECT_EQ(headless_text(13, 20, 9), "C\x82t\x82,Ren\x82");
 }
 
-TEST_F(StartupTest, NamesThatCannotBeOpenedGetABox) {
+TEST_F(StartupTest, NamesThatCannotBeOpenedGetABoxThenTheLeavingDialog) {
     std::filesystem::create_directory("FOLDER.FIL");
     struct Case { const char* typed; const char* headline; const char* reason; };
     std::vector<Case> cases = {
-        {"FOLDER\r", "cannot open file", "is a directory"},
-        {"Q:NAME\r", "cannot open file", "drive not mapped"},
+        {"FOLDER\r", "cannot create file", "is a directory"},
+        {"Q:NAME\r", "cannot create file", "drive not mapped"},
         {"NODIR\\NAME\r", "cannot create file", "file not found"},
     };
     if (geteuid() != 0) {
         write_file("LOCKED.FIL", file_bytes(numbered_records(1)));
         chmod("LOCKED.FIL", 0);
-        cases.push_back({"LOCKED\r", "cannot open file", "permission denied"});
+        cases.push_back({"LOCKED\r", "cannot create file", "permission denied"});
         write_file("RDONLY.FIL", file_bytes(numbered_records(1)));
         chmod("RDONLY.FIL", 0400);
     }
@@ -240,6 +240,17 @@ TEST_F(StartupTest, NamesThatCannotBeOpenedGetABox) {
         EXPECT_EQ(load_data_file(), Loaded::bad_file);
         EXPECT_NE(headless_dump().find("permission denied"), std::string::npos);
     }
+}
+
+TEST_F(StartupTest, NameThatCannotBeOpenedLeadsToTheLeavingDialog) {
+    // The box, a key, then the leaving dialog: Enter there starts again at the prompt,
+    // Esc ends the program; nothing is written either way.
+    headless_set_keys("Q:NAME\rx\r");
+    EXPECT_EQ(run_pass(), Next::restart);
+    EXPECT_NE(headless_dump().find("You are leaving"), std::string::npos);
+    headless_set_keys("Q:NAME\rx\x1b");
+    EXPECT_EQ(run_pass(), Next::quit);
+    EXPECT_FALSE(exists(kBackupFile));
 }
 
 TEST_F(StartupTest, FailedCreateOfANewNameGetsABox) {
