@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kPageRecords = 6;
 
-void put_at(int row, int col, const char* text) {
-    set_position(row, col);
-    put_text(text);
-}
-
 int last_record() { return g_record_count > 0 ? g_record_count : 1; }
 
 void show() { show_current(g_current_record); }
@@ -56,15 +51,11 @@ bool hidden_sequence_follows() {
 }
 
 void show_hidden_box() {
-    set_window(12, 21, 16, 61);
-    set_background(4);
-    clear_window();
-    set_text_colour(0);
-    draw_frame(5, 40);
+    draw_box(12, 21, 16, 61, 4, 0, false);
     set_text_colour(15);
     char text[64];
     hidden_box_text(text);
-    put_at(2, 11, text);
+    put_text_at(2, 11, text);
     if (platform_read_key() == 0) platform_read_key();
 }
 
@@ -123,13 +114,9 @@ void search() {
 bool new_file_box() {
     show_f1_label(0);
     show_mode_label(kLabelFile);
-    set_window(14, 25, 18, 60);
-    set_background(4);
-    clear_window();
-    set_text_colour(15);
-    draw_frame(5, 36);
-    put_at(2, 4, "Press <Esc> to return");
-    put_at(4, 10, "<Enter> to 'NEW FILE'");
+    draw_box(14, 25, 18, 60, 4, 15, false);
+    put_text_at(2, 4, "Press <Esc> to return");
+    put_text_at(4, 10, "<Enter> to 'NEW FILE'");
     int key;
     for (;;) {
         key = platform_read_key();

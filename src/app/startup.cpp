@@ -22,10 +22,6 @@ namespace {
 constexpr int kFieldWidth = 20;
 constexpr const char* kStartupNotice = "Address book - Esc leaves";
 
-void put_at(int row, int col, const char* text) {
-    set_position(row, col);
-    put_text(text);
-}
 
 void whole_screen(int background) {
     set_window(1, 1, kScreenRows, kScreenCols);
@@ -81,14 +77,10 @@ Choice open_or_create() {
 }
 
 void draw_progress_box() {
-    set_window(10, 32, 14, 49);
-    set_background(4);
-    clear_window();
-    set_text_colour(0);
-    draw_frame(5, 18);
+    draw_box(10, 32, 14, 49, 4, 0, false);
     set_text_colour(31);
-    put_at(2, 2, "Please wait");
-    put_at(4, 2, "loading file....");
+    put_text_at(2, 2, "Please wait");
+    put_text_at(4, 2, "loading file....");
     set_text_colour(15);
 }
 
@@ -102,18 +94,11 @@ int seconds_of_day() {
 
 void message_box(const char* line1, const char* line2, const char* line3) {
     int colour = get_text_colour();
-    set_window(11, 14, 17, 64);
-    set_background(0);
-    clear_window();
-    set_window(10, 15, 16, 65);
-    set_background(4);
-    clear_window();
-    set_text_colour(15);
-    draw_frame(7, 51);
+    draw_box(10, 15, 16, 65, 4, 15, true);
     const char* lines[3] = {line1, line2, line3};
     for (int i = 0; i < 3; ++i)
-        if (lines[i]) put_at(2 + i, 4, lines[i]);
-    put_at(6, 20, "Press any key");
+        if (lines[i]) put_text_at(2 + i, 4, lines[i]);
+    put_text_at(6, 20, "Press any key");
     set_cursor_shape(CursorShape::hidden);
     wait_any_key();
     set_text_colour(colour);
@@ -138,14 +123,14 @@ void reset_pass() {
 void draw_startup_screen() {
     whole_screen(7);
     set_text_colour(0);
-    put_at(2, 34, "TELVARA");
-    put_at(4, 36, "Version 3.20");
-    put_at(24, 26, kStartupNotice);
+    put_text_at(2, 34, "TELVARA");
+    put_text_at(4, 36, "Version 3.20");
+    put_text_at(24, 26, kStartupNotice);
     // Only the eight cells of the label turn red: the window is not cleared.
     set_window(24, 2, 24, 10);
     set_background(4);
     set_text_colour(15);
-    put_at(1, 1, "F1=Setup");
+    put_text_at(1, 1, "F1=Setup");
     set_background(0);
 }
 
@@ -162,7 +147,7 @@ void draw_file_prompt_box() {
     set_text_colour(0);
     draw_frame(5, 40);
     set_text_colour(15);
-    put_at(2, 11, "File Name or <ENTER>\n");
+    put_text_at(2, 11, "File Name or <ENTER>\n");
 }
 
 void data_file_name_from_field(const char* field, char out[kDataFileNameSize]) {
@@ -259,13 +244,9 @@ void draw_main_screen() {
 }
 
 void show_tagged_notice() {
-    set_window(15, 25, 17, 60);
-    set_background(4);
-    clear_window();
-    set_text_colour(0);
-    draw_frame(3, 36);
+    draw_box(15, 25, 17, 60, 4, 0, false);
     set_text_colour(31);
-    put_at(2, 5, "File contains tagged records");
+    put_text_at(2, 5, "File contains tagged records");
     platform_flush();
     // Counted as elapsed seconds modulo a day, so that a notice shown just before
     // midnight does not wait for a second that never comes.

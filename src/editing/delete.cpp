@@ -22,14 +22,7 @@ void put_at(int row, int col, int colour, const char* text) {
 }  // namespace
 
 void show_delete_dialog() {
-    set_window(16, 24, 23, 54);
-    set_background(0);
-    clear_window();
-    set_window(15, 25, 22, 55);
-    set_background(4);
-    clear_window();
-    set_text_colour(0);
-    draw_frame(8, 31);
+    draw_box(15, 25, 22, 55, 4, 0, true);
     put_at(2, 13, 14, "DELETE");
     put_at(4, 8, 14, "<D>");
     set_text_colour(0);
@@ -45,14 +38,7 @@ void show_delete_dialog() {
 }
 
 void show_all_tagged_box() {
-    set_window(16, 24, 24, 54);
-    set_background(0);
-    clear_window();
-    set_window(15, 25, 23, 55);
-    set_background(4);
-    clear_window();
-    set_text_colour(0);
-    draw_frame(9, 31);
+    draw_box(15, 25, 23, 55, 4, 0, true);
     put_at(3, 5, 30, "All records are TAGGED");
     put_at(5, 6, 30, "Use DOS Erase utility");
     put_at(7, 4, 30, "Press any key to continue");

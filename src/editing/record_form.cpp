@@ -70,11 +70,7 @@ void wait_any_key() {
 }
 
 void show_memory_box() {
-    set_window(16, 15, 22, 64);
-    set_background(4);
-    clear_window();
-    set_text_colour(31);
-    draw_frame(7, 50);
+    draw_box(16, 15, 22, 64, 4, 31, false);
     set_text_colour(15);
     set_position(2, 5);
     put_text("Memory allocation failed.");

@@ -28,18 +28,7 @@ int read_whole_key() {
 }
 
 // The red box of the leaving dialog and of the two boxes that replace it.
-void leaving_box(int frame_colour) {
-    set_window(15, 26, 23, 51);
-    set_background(4);
-    clear_window();
-    set_text_colour(frame_colour);
-    draw_frame(9, 26);
-}
-
-void put_at(int row, int col, const char* text) {
-    set_position(row, col);
-    put_text(text);
-}
+void leaving_box(int frame_colour) { draw_box(15, 26, 23, 51, 4, frame_colour, false); }
 
 bool free_space_below(int drive, uint64_t needed, bool* query_failed) {
     uint64_t free_bytes = 0;
@@ -75,15 +64,12 @@ void empty_backup() {
 }
 
 Next leaving_dialog(int current) {
-    set_window(16, 25, 24, 50);
-    set_background(0);
-    clear_window();
-    leaving_box(31);
+    draw_box(15, 26, 23, 51, 4, 31, true);
     set_text_colour(15);
-    put_at(2, 6, "You are leaving");
-    put_at(4, 5, "TELVARA");
-    put_at(6, 7, "<Esc> Exit");
-    put_at(7, 7, "<ENTER> Return");
+    put_text_at(2, 6, "You are leaving");
+    put_text_at(4, 5, "TELVARA");
+    put_text_at(6, 7, "<Esc> Exit");
+    put_text_at(7, 7, "<ENTER> Return");
     for (;;) {
         int key = read_whole_key();
         if (key == kKeyEsc) {
@@ -104,7 +90,7 @@ Next leaving_flow(int current) {
         if (g_tags_on_disk != 0) g_changed = true;
     } else {
         leaving_box(0);
-        put_at(3, 5, "Save Tagged Records");
+        put_text_at(3, 5, "Save Tagged Records");
         set_position(5, 13);
         set_text_colour(14);
         put_text("Y");
@@ -135,9 +121,9 @@ Next leaving_flow(int current) {
 
 Next save_data(int current) {
     leaving_box(0);
-    put_at(4, 3, "Please wait while");
-    put_at(5, 3, "file is written");
-    put_at(6, 3, "to disk.");
+    put_text_at(4, 3, "Please wait while");
+    put_text_at(5, 3, "file is written");
+    put_text_at(6, 3, "to disk.");
 
     // A failed free-space query for C: skips the backup; the data file is written directly.
     bool query_failed = false;
@@ -180,7 +166,7 @@ Next finish(SaveFailure failure) {
         const char* const* lines = failure == SaveFailure::backup ? kBackupLines : kDataLines;
         for (int i = 0; i < 3; ++i) {
             if (!lines[i]) continue;
-            put_at(12 + 2 * i, 20, lines[i]);
+            put_text_at(12 + 2 * i, 20, lines[i]);
             platform_keep_message(lines[i]);
         }
         return Next::failed;

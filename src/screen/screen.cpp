@@ -116,4 +116,22 @@ void draw_frame(int rows, int cols) {
     }
 }
 
+void draw_box(int top, int left, int bottom, int right, int background, int frame_colour, bool shadow) {
+    if (shadow) {
+        set_window(top + 1, left - 1, bottom + 1, right - 1);
+        set_background(0);
+        clear_window();
+    }
+    set_window(top, left, bottom, right);
+    set_background(background);
+    clear_window();
+    set_text_colour(frame_colour);
+    draw_frame(bottom - top + 1, right - left + 1);
+}
+
+void put_text_at(int row, int col, const char* text) {
+    set_position(row, col);
+    put_text(text);
+}
+
 void beep() { platform_bell(); }

@@ -37,6 +37,12 @@ void clear_window();
 void set_cursor_shape(CursorShape shape);
 // Double-line frame of rows x cols with its top left corner at (1, 1) of the window.
 void draw_frame(int rows, int cols);
+// A box as the dialogs are built: with shadow, first a black shadow one row down and
+// one column left; then the panel cleared in background and framed on its border in
+// frame_colour. The box is the current window afterwards, frame_colour the text colour.
+void draw_box(int top, int left, int bottom, int right, int background, int frame_colour, bool shadow);
+// Moves the text position to (row, col) of the current window and writes text there.
+void put_text_at(int row, int col, const char* text);
 // The bell, for refused keys and the ends of lists.
 void beep();
 

@@ -123,14 +123,7 @@ int search_text_length(const char* edited, int width) {
 
 Step enter_search_text(const SearchField& field) {
     clear_field_choice_area();
-    set_window(17, 22, 22, 66);
-    set_background(0);
-    clear_window();
-    set_window(16, 23, 21, 67);
-    set_background(4);
-    clear_window();
-    set_text_colour(0);
-    draw_frame(6, 45);
+    draw_box(16, 23, 21, 67, 4, 0, true);
     set_text_colour(15);
     set_position(2, 10);
     char prompt[40];
