@@ -98,4 +98,24 @@ TEST_F(ScreenPrimitives, BlinkingColourSetsTheBlinkBit) {
     EXPECT_EQ(headless_colour(1, 1), 20);
 }
 
+TEST_F(ScreenPrimitives, DialogBoxHasItsShadowOneRowDownOneColumnLeft) {
+    set_window(1, 1, 25, 80);
+    set_background(7);
+    clear_window();
+    draw_box(15, 26, 23, 51, 4, 31, true);
+    EXPECT_EQ(headless_bg(24, 25), 0);   // shadow's bottom left corner
+    EXPECT_EQ(headless_bg(16, 25), 0);
+    EXPECT_EQ(headless_bg(15, 25), 7);   // nothing above the shadow
+    EXPECT_EQ(headless_bg(24, 51), 7);   // nor right of it
+    EXPECT_EQ(headless_bg(23, 51), 4);
+    EXPECT_EQ(headless_text(15, 26, 1), "\xC9");
+    EXPECT_EQ(headless_text(23, 51, 1), "\xBC");
+    EXPECT_EQ(headless_colour(15, 26), 31);
+    EXPECT_EQ(get_text_colour(), 31);
+    EXPECT_EQ(g_screen.top, 15);
+    EXPECT_EQ(g_screen.right, 51);
+    draw_box(10, 32, 14, 49, 4, 0, false);
+    EXPECT_EQ(headless_bg(15, 31), 4);   // no shadow drawn: the earlier box shows
+}
+
 }  // namespace
