@@ -18,11 +18,14 @@
 #include <cwchar>
 #include <initializer_list>
 #include <langinfo.h>
+#include <string>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/render.h"
 
 namespace {
 
@@ -42,10 +45,6 @@ int g_shown_col = 0;
 CursorShape g_shown_shape = CursorShape::underline;
 bool g_shape_valid = false;
 
-// Colour pairs: pair number and extra attribute for each text colour and background.
-short g_pair[16][8];
-attr_t g_attr[16][8];
-
 // Decoded key bytes not read yet.
 uint8_t g_queue[64];
 int g_queue_head = 0;
@@ -61,62 +60,134 @@ size_t g_kept_len = 0;
 volatile size_t g_kept_printed = 0;  // how much of g_kept is on the terminal already
 volatile sig_atomic_t g_in_signal = 0;
 
-// DOS colour numbers (blue is 1, red 4) against the terminal's (red is 1, blue 4).
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// The terminal's capabilities as the update planner needs them, what it knows of the
+// terminal's cursor and pen, and the bytes of the update being built.
+RenderCaps g_caps;
+TermState g_term;
+std::string g_out;
+// sgr0 and the original colours, kept as plain bytes for the signal handlers.
+char g_reset[128];
+size_t g_reset_len = 0;
 
-void set_up_colours() {
-    for (int fg = 0; fg < 16; ++fg)
-        for (int bg = 0; bg < 8; ++bg) {
-            g_pair[fg][bg] = 0;
-            g_attr[fg][bg] = A_NORMAL;
-        }
-    if (!has_colors()) {
-        // Monochrome: light panels in reverse, bright text in bold.
-        for (int fg = 0; fg < 16; ++fg)
-            for (int bg = 0; bg < 8; ++bg)
-                g_attr[fg][bg] = (bg != 0 ? A_REVERSE : A_NORMAL) | (fg >= 8 ? A_BOLD : A_NORMAL);
-        return;
-    }
-    start_color();
-    bool sixteen = COLORS >= 16 && COLOR_PAIRS >= 129;
-    // A terminal with exactly 64 pairs (screen, tmux) has no pair to spare: pair 0,
-    // the default colours, becomes light grey on black and takes that combination.
-    bool use_pair_zero = !sixteen && COLOR_PAIRS < 65;
-    if (use_pair_zero) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int fg = 0; fg < 16; ++fg) {
-        for (int bg = 0; bg < 8; ++bg) {
-            short pair;
-            short fg_colour = kCursesColour[fg & 7];
-            if (sixteen) {
-                pair = static_cast<short>(1 + fg * 8 + bg);
-                if (fg >= 8) fg_colour = static_cast<short>(fg_colour + 8);
-            } else {
-                pair = static_cast<short>((fg & 7) * 8 + bg + (use_pair_zero ? 0 : 1));
-                if (fg >= 8) g_attr[fg][bg] = A_BOLD;
-            }
-            if (use_pair_zero) {
-                int grey_on_black = 7 * 8 + 0;
-                if (pair == grey_on_black) pair = 0;
-                else if (pair == 0) pair = static_cast<short>(grey_on_black);
-            }
-            if (pair != 0 && pair < COLOR_PAIRS) init_pair(pair, fg_colour, kCursesColour[bg]);
-            g_pair[fg][bg] = pair < COLOR_PAIRS ? pair : 0;
-        }
-    }
+// DOS colour numbers (blue is 1, red 4) against the terminal's ANSI order (red 1, blue 4).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string* g_capture = nullptr;
+int capture_char(int c) {
+    *g_capture += static_cast<char>(c);
+    return c;
 }
 
-void draw_cell(int row, int col, const Cell& cell) {
-    int fg = cell.attr & 15;
-    int bg = (cell.attr >> 4) & 7;
-    attr_t attrs = g_attr[fg][bg] | ((cell.attr & 0x80) != 0 ? A_BLINK : A_NORMAL);
-    wchar_t text[2] = {0, 0};
-    text[0] = g_utf8 ? static_cast<wchar_t>(cp437_unicode(cell.ch)) : static_cast<wchar_t>(cp437_ascii(cell.ch));
-    cchar_t cc;
-    setcchar(&cc, text, attrs, g_pair[fg][bg], nullptr);
-    // The bottom right cell of a terminal exactly 80 x 25 reports an error for the
-    // wrap that cannot happen; the character is shown all the same.
-    mvwadd_wch(stdscr, row, col, &cc);
+bool present(const char* cap) { return cap != nullptr && cap != reinterpret_cast<const char*>(-1); }
+
+// A capability string with its padding worked out, as the terminal is sent it.
+std::string expand(const char* cap) {
+    std::string text;
+    if (!present(cap)) return text;
+    g_capture = &text;
+    tputs(cap, 1, capture_char);
+    g_capture = nullptr;
+    return text;
+}
+
+std::string expand1(const char* cap, int a) { return present(cap) ? expand(tiparm(cap, a)) : std::string(); }
+std::string expand2(const char* cap, int a, int b) { return present(cap) ? expand(tiparm(cap, a, b)) : std::string(); }
+
+std::string utf8(char32_t u) {
+    std::string s;
+    if (u < 0x80) {
+        s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        s += static_cast<char>(0xC0 | (u >> 6));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (u >> 12));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return s;
+}
+
+// Whether the terminal line turns a newline into carriage return and newline.
+bool newline_returns() {
+    termios modes;
+    if (tcgetattr(STDOUT_FILENO, &modes) != 0) return true;
+    return (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
+}
+
+// Fills g_caps from terminfo for the terminal's present size and line modes.
+void load_caps() {
+    RenderCaps& caps = g_caps;
+    for (int r = 1; r <= kScreenRows; ++r)
+        for (int c = 1; c <= kScreenCols; ++c) caps.cup[r][c] = expand2(cursor_address, r - 1, c - 1);
+    for (int c = 1; c <= kScreenCols; ++c) {
+        caps.hpa[c] = expand1(column_address, c - 1);
+        caps.cuf[c] = expand1(parm_right_cursor, c);
+        caps.cub[c] = expand1(parm_left_cursor, c);
+    }
+    for (int r = 1; r <= kScreenRows; ++r) {
+        caps.vpa[r] = expand1(row_address, r - 1);
+        caps.cud[r] = expand1(parm_down_cursor, r);
+        caps.cuu[r] = expand1(parm_up_cursor, r);
+    }
+    caps.cuf1 = expand(cursor_right);
+    caps.cub1 = expand(cursor_left);
+    caps.cud1 = expand(cursor_down);
+    caps.cuu1 = expand(cursor_up);
+    caps.cr = expand(carriage_return);
+    caps.home = expand(cursor_home);
+    caps.cud1_returns = caps.cud1.find('\n') != std::string::npos && newline_returns();
+    caps.clear = expand(clear_screen);
+    caps.sgr0 = expand(exit_attribute_mode);
+    caps.bold = expand(enter_bold_mode);
+    caps.blink = expand(enter_blink_mode);
+    caps.reverse = expand(enter_reverse_mode);
+    bool ansi = present(set_a_foreground) && present(set_a_background);
+    bool pc = present(set_foreground) && present(set_background);
+    caps.colours = !(ansi || pc) || max_colors < 8 ? 0 : max_colors >= 16 ? 16 : 8;
+    for (int c = 0; c < 16; ++c) {
+        int shown = caps.colours == 16 ? c : c & 7;
+        if (caps.colours == 0) caps.fg[c].clear();
+        else if (ansi) caps.fg[c] = expand1(set_a_foreground, kAnsiColour[shown & 7] + (shown & 8));
+        else caps.fg[c] = expand1(set_foreground, shown);
+    }
+    for (int c = 0; c < 8; ++c) {
+        if (caps.colours == 0) caps.bg[c].clear();
+        else if (ansi) caps.bg[c] = expand1(set_a_background, kAnsiColour[c]);
+        else caps.bg[c] = expand1(set_background, c);
+    }
+    caps.am = auto_right_margin;
+    caps.xenl = eat_newline_glitch;
+    caps.term_rows = LINES;
+    caps.term_cols = COLS;
+    caps.rmam = expand(exit_am_mode);
+    caps.smam = expand(enter_am_mode);
+    caps.smir = expand(enter_insert_mode);
+    caps.rmir = expand(exit_insert_mode);
+    caps.ich1 = expand(insert_character);
+    for (int ch = 0; ch < 256; ++ch) {
+        auto byte = static_cast<uint8_t>(ch);
+        caps.glyph[ch] = g_utf8 ? utf8(cp437_unicode(byte)) : std::string(1, cp437_ascii(byte));
+    }
+    std::string reset = caps.sgr0 + (caps.colours != 0 ? expand(orig_pair) : std::string());
+    g_reset_len = reset.size() < sizeof g_reset ? reset.size() : 0;
+    std::memcpy(g_reset, reset.data(), g_reset_len);
+}
+
+// After the library has drawn (the first time, after a resize, for the notice) the
+// terminal's cursor and pen are unknown and everything is sent again.
+void forget_terminal() {
+    g_term = TermState{};
+    g_shown_valid = false;
+}
+
+// Lets the library bring the terminal into its mode and clear it, so that nothing
+// of its own is pending that a later key read would send.
+void library_refresh() {
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    wrefresh(stdscr);
+    forget_terminal();
 }
 
 // The terminal's cursor-style capability (Ss), where it has one.
@@ -144,22 +215,25 @@ void show_cursor_shape() {
 void check_size() {
     bool small = LINES < kScreenRows || COLS < kScreenCols;
     if (small) {
+        clearok(curscr, TRUE);
         werase(stdscr);
         mvwaddnstr(stdscr, 0, 0, kTooSmallNotice, COLS > 0 ? COLS : 0);
         curs_set(0);
         g_shape_valid = false;
         wrefresh(stdscr);
-    } else if (g_too_small) {
-        werase(stdscr);
+        forget_terminal();
     }
     if (small != g_too_small) g_shown_valid = false;
     g_too_small = small;
 }
 
+// The library has taken the new size and marked its screen for a redraw: let it do
+// that now, not at the next key read, and then send everything again.
 void handle_resize() {
-    g_shown_valid = false;
-    clearok(curscr, TRUE);
+    g_caps.term_rows = LINES;
+    g_caps.term_cols = COLS;
     check_size();
+    if (!g_too_small) library_refresh();
     platform_flush();
 }
 
@@ -256,7 +330,10 @@ void print_kept_messages() {
 void on_quit_signal(int sig) {
     if (!g_in_signal) {
         g_in_signal = 1;
-        if (g_open) endwin();
+        if (g_open) {
+            write_all(STDOUT_FILENO, g_reset, g_reset_len);
+            endwin();
+        }
         g_open = false;
         print_kept_messages();
     }
@@ -267,7 +344,10 @@ void on_quit_signal(int sig) {
 void on_crash_signal(int sig) {
     if (!g_in_signal) {
         g_in_signal = 1;
-        if (g_open) endwin();
+        if (g_open) {
+            write_all(STDOUT_FILENO, g_reset, g_reset_len);
+            endwin();
+        }
         g_open = false;
         print_kept_messages();
     }
@@ -317,11 +397,9 @@ void platform_open() {
         intrflush(stdscr, FALSE);
         keypad(stdscr, TRUE);
         set_escdelay(kAltPrefixMs);
-        set_up_colours();
     } else {
         // Opened again after a close: the library takes the terminal back.
         reset_prog_mode();
-        clearok(curscr, TRUE);
     }
     g_open = true;
     g_shown_valid = false;
@@ -331,12 +409,17 @@ void platform_open() {
         std::atexit(close_at_exit);
         g_atexit_set = true;
     }
-    werase(stdscr);
+    // From here on the library only reads keys; the screen is sent by platform_flush.
+    library_refresh();
+    load_caps();
+    g_too_small = false;
     check_size();
 }
 
 void platform_close() {
     if (g_open) {
+        std::fflush(stdout);
+        write_all(STDOUT_FILENO, g_reset, g_reset_len);
         curs_set(1);
         const char* reset_style = tigetstr("Se");
         if (cursor_style_capability() != nullptr && reset_style != nullptr &&
@@ -357,26 +440,25 @@ void platform_flush() {
         if (g_too_small) return;
     }
     bool cells_same = g_shown_valid && std::memcmp(g_shown, g_cells, sizeof g_cells) == 0;
-    bool cursor_same = g_shape_valid && g_shown_shape == g_cursor_shape &&
-                       (g_cursor_shape == CursorShape::hidden ||
-                        (g_shown_row == g_cursor_row && g_shown_col == g_cursor_col));
+    bool cursor_same = g_shape_valid && g_shown_shape == g_cursor_shape && g_shown_row == g_cursor_row &&
+                       g_shown_col == g_cursor_col;
     if (cells_same && cursor_same) return;
-    for (int r = 0; r < kScreenRows; ++r) {
-        for (int c = 0; c < kScreenCols; ++c) {
-            const Cell& cell = g_cells[r][c];
-            if (g_shown_valid && g_shown[r][c].ch == cell.ch && g_shown[r][c].attr == cell.attr) continue;
-            draw_cell(r, c, cell);
-            g_shown[r][c] = cell;
-        }
-    }
+    bool visible = g_cursor_shape != CursorShape::hidden;
+    // A hidden cursor is put where the program leaves it only when it is hidden or
+    // moved; the drawing itself leaves it where the last cell was sent.
+    bool place = visible || !cursor_same;
+    // The cursor goes out of sight before the drawing and comes back after it.
+    if (!visible) show_cursor_shape();
+    g_out.clear();
+    render_update(g_caps, g_shown_valid ? g_shown : nullptr, g_cells, place, g_cursor_row, g_cursor_col, &g_term,
+                  &g_out);
+    std::memcpy(g_shown, g_cells, sizeof g_cells);
     g_shown_valid = true;
-    int row = g_cursor_row < 1 ? 1 : g_cursor_row > kScreenRows ? kScreenRows : g_cursor_row;
-    int col = g_cursor_col < 1 ? 1 : g_cursor_col > kScreenCols ? kScreenCols : g_cursor_col;
-    wmove(stdscr, row - 1, col - 1);
     g_shown_row = g_cursor_row;
     g_shown_col = g_cursor_col;
-    wrefresh(stdscr);
-    show_cursor_shape();
+    std::fflush(stdout);
+    write_all(STDOUT_FILENO, g_out.data(), g_out.size());
+    if (visible) show_cursor_shape();
 }
 
 bool platform_key_waiting() {
