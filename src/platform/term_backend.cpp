@@ -164,7 +164,7 @@ void load_caps() {
     caps.smam = expand(enter_am_mode);
     caps.smir = expand(enter_insert_mode);
     caps.rmir = expand(exit_insert_mode);
-    caps.ich1 = expand(insert_character);
+    caps.ich1 = present(insert_character) ? expand(insert_character) : expand1(parm_ich, 1);
     for (int ch = 0; ch < 256; ++ch) {
         auto byte = static_cast<uint8_t>(ch);
         caps.glyph[ch] = g_utf8 ? utf8(cp437_unicode(byte)) : std::string(1, cp437_ascii(byte));
