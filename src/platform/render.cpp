@@ -177,6 +177,11 @@ void render_update(const RenderCaps& caps, const Cell (*shown)[kScreenCols], con
     // Rewriting more unchanged cells than this never beats a cursor motion.
     constexpr int kLongestJoin = 16;
     if (shown == nullptr) {
+        // Default colours first, so that the clear leaves any part of a larger
+        // terminal beyond the screen in the terminal's own colours.
+        *out += caps.sgr0;
+        state->pen = Pen{};
+        state->pen_known = true;
         *out += caps.clear;
         state->pos_known = !caps.clear.empty();
         state->row = 1;

@@ -366,7 +366,7 @@ TEST_F(RenderTest, FullRepaintClearsAndSendsEveryCell) {
     TermState state;  // nothing known
     std::string out;
     render_update(caps, nullptr, after, false, 1, 1, &state, &out);
-    EXPECT_EQ(out.substr(0, 18), "\x1b[H\x1b[2J\x1b(B\x1b[m\x1b[97m");
+    EXPECT_EQ(out.substr(0, 23), "\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[97m\x1b[44m");
     // One blank per cell (the motions and colours have none) and the pen set once.
     EXPECT_EQ(std::count(out.begin(), out.end(), ' '), kScreenRows * kScreenCols);
     EXPECT_EQ(out.find("\x1b[44m"), out.rfind("\x1b[44m"));
