@@ -84,6 +84,29 @@ void put_cell(const RenderCaps& caps, const Cell& cell, TermState* state, std::s
     }
 }
 
+// Sends the cell at col and, where the terminal can repeat a character and that is
+// shorter, the identical cells after it up to column last in one go; returns the
+// number of cells sent. Repeats stop short of the terminal's last column, so that the
+// wrap there is only ever met by a single character, and take only one-byte
+// characters, the ones every terminal repeats alike.
+int put_cells(const RenderCaps& caps, const Cell* want, int col, int last, TermState* state, std::string* out) {
+    const Cell& cell = want[col - 1];
+    int count = 1;
+    if (last > caps.term_cols - 1) last = caps.term_cols - 1;
+    while (col + count <= last && same_cell(want[col + count - 1], cell)) ++count;
+    const std::string& glyph = caps.glyph[cell.ch];
+    bool one_byte = glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) < 0x80;
+    if (count < 2 || !one_byte || caps.rep_tail[count].empty() || 1 + caps.rep_tail[count].size() >= size_t(count)) {
+        put_cell(caps, cell, state, out);
+        return 1;
+    }
+    render_pen(caps, pen_for(caps, cell.attr), state, out);
+    *out += glyph;
+    *out += caps.rep_tail[count];
+    state->col += count;
+    return count;
+}
+
 // The bottom right cell of a terminal that scrolls when it is written there.
 bool corner_scrolls(const RenderCaps& caps, int row, int col) {
     return row == caps.term_rows && col == caps.term_cols && caps.am && !caps.xenl;
@@ -199,8 +222,13 @@ void render_update(const RenderCaps& caps, const Cell (*shown)[kScreenCols], con
                 put_corner(caps, cells, row, col, state, out);
                 break;
             }
-            put_cell(caps, want[col - 1], state, out);
-            ++col;
+            // A repeat may run on over unchanged identical cells when that reaches the
+            // next changed cell, but not end on them.
+            int last = col;
+            while (last < kScreenCols && same_cell(want[last], want[col - 1])) ++last;
+            if (last == kScreenCols || !changed(last + 1))
+                while (last > col && !changed(last)) --last;
+            col += put_cells(caps, want, col, last, state, out);
             if (col > kScreenCols || changed(col)) {
                 if (col <= kScreenCols && !state->pos_known) render_move(caps, row, col, state, out);
                 continue;

@@ -38,6 +38,9 @@ struct RenderCaps {
     int term_rows = kScreenRows;
     int term_cols = kScreenCols;
     std::string rmam, smam, smir, rmir, ich1;
+    // What follows a character to show it n times in all (the terminal's repeat);
+    // empty where the terminal cannot repeat or it is no shorter.
+    std::string rep_tail[kScreenCols + 1];
     std::string glyph[256];  // what a code page 437 byte is sent as
 };
 

@@ -165,6 +165,16 @@ void load_caps() {
     caps.smir = expand(enter_insert_mode);
     caps.rmir = expand(exit_insert_mode);
     caps.ich1 = present(insert_character) ? expand(insert_character) : expand1(parm_ich, 1);
+    // The repeat is used only where it is the character followed by a tail that does
+    // not depend on the character.
+    for (int n = 2; n <= kScreenCols; ++n) {
+        caps.rep_tail[n].clear();
+        if (!present(repeat_char)) continue;
+        std::string a = expand(tiparm(repeat_char, 'a', n));
+        std::string b = expand(tiparm(repeat_char, 'b', n));
+        if (a.size() > 1 && a[0] == 'a' && b[0] == 'b' && a.compare(1, std::string::npos, b, 1) == 0)
+            caps.rep_tail[n] = a.substr(1);
+    }
     for (int ch = 0; ch < 256; ++ch) {
         auto byte = static_cast<uint8_t>(ch);
         caps.glyph[ch] = g_utf8 ? utf8(cp437_unicode(byte)) : std::string(1, cp437_ascii(byte));

@@ -32,6 +32,7 @@ struct CapsOptions {
     bool rmam = true;
     bool insert = true;
     bool cud1_returns = false;
+    bool rep = true;
     int term_rows = kScreenRows;
     int term_cols = kScreenCols;
 };
@@ -86,6 +87,8 @@ RenderCaps make_caps(const CapsOptions& o = {}) {
         caps.smir = "\x1b[4h";
         caps.rmir = "\x1b[4l";
     }
+    if (o.rep)
+        for (int n = 2; n <= kScreenCols; ++n) caps.rep_tail[n] = csi(n - 1, "b");
     for (int ch = 0; ch < 256; ++ch)
         caps.glyph[ch] = ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch)) : utf8(0x100 + ch);
     return caps;
@@ -108,6 +111,7 @@ struct ModelTerminal {
     int r = 1, c = 1;
     bool pending = false, am = true, insert = false, scrolled = false;
     Shown pen;
+    int last_ch = -1;
 
     ModelTerminal(const CapsOptions& o)
         : rows(o.term_rows), cols(o.term_cols), xenl(o.xenl), newline_returns(o.cud1_returns) {}
@@ -129,6 +133,7 @@ struct ModelTerminal {
             for (int i = cols - 1; i >= c; --i) row[i] = row[i - 1];
         row[c - 1] = pen;
         row[c - 1].ch = ch;
+        last_ch = ch;
         if (c < cols) ++c;
         else if (am && xenl) pending = true;
         else if (am) {
@@ -178,6 +183,11 @@ struct ModelTerminal {
                     Shown* row = grid[r - 1];
                     for (int k = cols - 1; k >= c - 1 + n; --k) row[k] = row[k - n];
                     for (int k = c - 1; k < c - 1 + n && k < cols; ++k) row[k] = Shown{};
+                    continue;
+                }
+                if (final == 'b') {
+                    EXPECT_GE(last_ch, 0) << "repeat without a character";
+                    for (int k = 0; k < n; ++k) print(last_ch);
                     continue;
                 }
                 pending = false;
@@ -306,6 +316,34 @@ TEST_F(RenderTest, ColoursAreSentOnlyWhenTheyChange) {
     }
 }
 
+TEST_F(RenderTest, RepeatedCharactersGoOutOnceWhereThatIsShorter) {
+    struct Case {
+        int from, to;      // changed columns, all '-'
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {1, 5, "-----"},              // too short to gain
+        {1, 20, "-\x1b[19b"},
+        {61, 80, "\x1b[60C-\x1b[18b-"},  // stops short of the last column
+    };
+    for (const Case& c : cases) {
+        Screen next;
+        std::memcpy(next, before, sizeof before);
+        for (int col = c.from; col <= c.to; ++col) next[0][col - 1].ch = '-';
+        EXPECT_EQ(update(caps, before, next), c.bytes) << c.from << "-" << c.to;
+    }
+    // Unchanged identical cells are taken along when they lead to the next change,
+    // and the repeat never covers a character that is not one byte.
+    put_text(before, 2, 4, "===", 0x1F);
+    put_text(after, 2, 1, "==========", 0x1F);
+    std::string wide;
+    for (int col = 1; col <= 6; ++col) {
+        after[2][col - 1].ch = 0xCD;
+        wide += caps.glyph[0xCD];
+    }
+    EXPECT_EQ(update(caps, before, after), "\n=\x1b[9b\r\n" + wide);
+}
+
 TEST_F(RenderTest, BlinkOffResetsAndSendsBothColoursAgain) {
     after[0][0] = Cell{'A', 0x9F};
     after[0][1] = Cell{'B', 0x1F};
@@ -365,6 +403,7 @@ TEST_F(RenderTest, BottomRightCornerIsWrittenWithoutScrolling) {
 TEST_F(RenderTest, FullRepaintClearsAndSendsEveryCell) {
     TermState state;  // nothing known
     std::string out;
+    caps = make_caps({.rep = false});
     render_update(caps, nullptr, after, false, 1, 1, &state, &out);
     EXPECT_EQ(out.substr(0, 23), "\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[97m\x1b[44m");
     // One blank per cell (the motions and colours have none) and the pen set once.
@@ -404,7 +443,8 @@ TEST(RenderModel, EverySequenceOfScreensEndsExactlyRight) {
                     uint8_t attr = attrs[random() % std::size(attrs)];
                     for (int r = r0; r < r0 + h && r < kScreenRows; ++r)
                         for (int c = c0; c < c0 + w && c < kScreenCols; ++c)
-                            if (random() % 5 != 0) cells[r][c] = Cell{static_cast<uint8_t>(random() % 256), attr};
+                            if (random() % 5 != 0)
+                                cells[r][c] = Cell{static_cast<uint8_t>(e % 2 == 0 ? ' ' : random() % 256), attr};
                 }
                 if (step % 7 == 0) cells[24][79] = Cell{static_cast<uint8_t>('A' + step % 26), attrs[step % 11]};
                 if (step % 5 == 0) cells[random() % kScreenRows][79] = Cell{'|', 0x1E};
