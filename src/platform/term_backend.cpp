@@ -59,6 +59,10 @@ char g_kept[16384];
 size_t g_kept_len = 0;
 volatile size_t g_kept_printed = 0;  // how much of g_kept is on the terminal already
 volatile sig_atomic_t g_in_signal = 0;
+// Set when the program has been stopped (Ctrl-Z) and continued: the terminal has been
+// used by others meanwhile and is drawn again from scratch.
+volatile sig_atomic_t g_resumed = 0;
+struct sigaction g_library_tstp;  // the library's own stop handler, which this wraps
 
 // The terminal's capabilities as the update planner needs them, what it knows of the
 // terminal's cursor and pen, and the bytes of the update being built.
@@ -247,6 +251,17 @@ void handle_resize() {
     platform_flush();
 }
 
+// After a stop and continue: the library's own redraw is followed by the full screen.
+void redraw_after_stop() {
+    g_resumed = 0;
+    if (!g_open) return;
+    g_caps.term_rows = LINES;
+    g_caps.term_cols = COLS;
+    check_size();
+    if (!g_too_small) library_refresh();
+    platform_flush();
+}
+
 bool queue_empty() { return g_queue_head == g_queue_tail; }
 
 void queue_bytes(const KeyBytes& k) {
@@ -286,6 +301,10 @@ bool read_report(int timeout_ms) {
     long start = timeout_ms != 0 ? now_ms() : 0;
     int kind = wget_wch(stdscr, &ch);
     if (kind == ERR) {
+        if (g_resumed) {
+            redraw_after_stop();
+            return false;
+        }
         if (timeout_ms != 0) note_failed_wait(start, timeout_ms);
         return false;
     }
@@ -378,6 +397,42 @@ void install_signal_handlers() {
 
 void close_at_exit() { platform_close(); }
 
+// SIGTSTP: the terminal's colours go back to its defaults before the library hands
+// the terminal to the shell and stops the program; once continued, the screen is
+// drawn again (the library only knows a blank one). Installed without SA_RESTART, so
+// that a wait for a key returns and the redraw happens at once.
+void on_stop_signal(int sig) {
+    int saved_errno = errno;
+    if (g_open) write_all(STDOUT_FILENO, g_reset, g_reset_len);
+    if (g_library_tstp.sa_handler != SIG_DFL && g_library_tstp.sa_handler != SIG_IGN) {
+        g_library_tstp.sa_handler(sig);
+    } else {
+        if (g_open) endwin();
+        signal(SIGTSTP, SIG_DFL);
+        raise(SIGTSTP);
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sigemptyset(&sa.sa_mask);
+        sa.sa_handler = on_stop_signal;
+        sigaction(SIGTSTP, &sa, nullptr);
+        if (g_open) reset_prog_mode();
+    }
+    g_resumed = 1;
+    errno = saved_errno;
+}
+
+void install_stop_handler() {
+    struct sigaction current;
+    sigaction(SIGTSTP, nullptr, &current);
+    if (current.sa_handler == on_stop_signal || current.sa_handler == SIG_IGN) return;
+    g_library_tstp = current;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_stop_signal;
+    sigaction(SIGTSTP, &sa, nullptr);
+}
+
 }  // namespace
 
 void platform_open() {
@@ -415,6 +470,7 @@ void platform_open() {
     g_shown_valid = false;
     g_shape_valid = false;
     install_signal_handlers();
+    install_stop_handler();
     if (!g_atexit_set) {
         std::atexit(close_at_exit);
         g_atexit_set = true;
