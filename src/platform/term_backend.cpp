@@ -64,6 +64,16 @@ volatile sig_atomic_t g_in_signal = 0;
 volatile sig_atomic_t g_resumed = 0;
 struct sigaction g_library_tstp;  // the library's own stop handler, which this wraps
 
+void write_all(int fd, const char* text, size_t len) {
+    while (len > 0) {
+        ssize_t n = write(fd, text, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        len -= static_cast<size_t>(n);
+    }
+}
+
 // The terminal's capabilities as the update planner needs them, what it knows of the
 // terminal's cursor and pen, and the bytes of the update being built.
 RenderCaps g_caps;
@@ -212,15 +222,16 @@ const char* cursor_style_capability() {
 
 // Hidden, underline and block become the terminal's cursor visibility (0, 1, 2) and,
 // where the terminal can set a cursor style, a blinking underline or block as the
-// PC's cursor is. Called after a refresh, so that the style follows the drawing.
+// PC's cursor is. The library keeps track of the visibility (and restores it at the
+// end); the style goes straight to the terminal, as the library would hold it back.
 void show_cursor_shape() {
     if (g_shape_valid && g_shown_shape == g_cursor_shape) return;
     int visibility = g_cursor_shape == CursorShape::hidden ? 0 : g_cursor_shape == CursorShape::underline ? 1 : 2;
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
     const char* style = cursor_style_capability();
     if (style != nullptr && visibility != 0) {
-        putp(tiparm(style, visibility == 2 ? 1 : 3));
-        std::fflush(stdout);
+        std::string bytes = expand(tiparm(style, visibility == 2 ? 1 : 3));
+        write_all(STDOUT_FILENO, bytes.data(), bytes.size());
     }
     g_shown_shape = g_cursor_shape;
     g_shape_valid = true;
@@ -334,16 +345,6 @@ void pump(int timeout_ms) {
     while (read_report(0)) {
         while (g_decoder.esc_pending)
             if (!read_report(0)) queue_bytes(key_decode_pause(&g_decoder));
-    }
-}
-
-void write_all(int fd, const char* text, size_t len) {
-    while (len > 0) {
-        ssize_t n = write(fd, text, len);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        len -= static_cast<size_t>(n);
     }
 }
 
@@ -501,6 +502,10 @@ void platform_close() {
 
 void platform_flush() {
     if (!g_open) return;
+    if (g_resumed) {
+        redraw_after_stop();
+        return;
+    }
     if (g_too_small) {
         check_size();
         if (g_too_small) return;
