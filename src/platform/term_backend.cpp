@@ -1,9 +1,11 @@
-// Terminal backend: presents the cell array on a real terminal through ncursesw and
-// reads its keys in keypad mode. Only the cells that changed since the last flush are
-// sent; the 80 x 25 screen stands at the top left of a larger terminal, and a smaller
-// one shows a one-line notice until it is made large enough again. Every way out of
-// the program (normal end, fatal signal) restores the terminal and prints the kept
-// messages.
+// Terminal backend: presents the cell array on a real terminal and reads its keys in
+// keypad mode. ncursesw sets the terminal up, reads and decodes the keys and draws
+// only the notice of a terminal too small; the screen itself goes out as the update
+// planner's bytes (render.h), built from terminfo capabilities and sent with one write
+// per flush. Only the cells that changed since the last flush are sent; the 80 x 25
+// screen stands at the top left of a larger terminal, and a smaller one shows a
+// one-line notice until it is made large enough again. Every way out of the program
+// (normal end, fatal signal) restores the terminal and prints the kept messages.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
