@@ -178,6 +178,15 @@ void render_pen(const RenderCaps& caps, const Pen& want, TermState* state, std::
     pen = want;
 }
 
+// The cursor address of (row, col), expanded on first use where the caps say so.
+static const std::string& cup_of(const RenderCaps& caps, int row, int col) {
+    if (caps.cup_expand != nullptr && !caps.cup_ready[row][col]) {
+        caps.cup[row][col] = caps.cup_expand(row, col);
+        caps.cup_ready[row][col] = true;
+    }
+    return caps.cup[row][col];
+}
+
 void render_move(const RenderCaps& caps, int row, int col, TermState* state, std::string* out) {
     Best best;
     if (state->pos_known) {
@@ -187,7 +196,8 @@ void render_move(const RenderCaps& caps, int row, int col, TermState* state, std
         if (caps.cud1_returns && !caps.cud1.empty() && row > state->row)
             offer_relative(caps, repeated(caps.cud1, row - state->row), row, 1, row, col, &best);
     }
-    if (!caps.cup[row][col].empty()) best.offer(caps.cup[row][col]);
+    const std::string& cup = cup_of(caps, row, col);
+    if (!cup.empty()) best.offer(cup);
     if (!caps.home.empty()) offer_relative(caps, caps.home, 1, 1, row, col, &best);
     *out += best.bytes;
     state->pos_known = best.found;

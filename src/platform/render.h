@@ -13,7 +13,11 @@
 // The terminal's capabilities, expanded for every argument the screen can need.
 // An empty string means that the terminal lacks the capability.
 struct RenderCaps {
-    std::string cup[kScreenRows + 1][kScreenCols + 1];  // [row][col], 1-based
+    // [row][col], 1-based. With cup_expand set, an entry is made the first time it is
+    // needed: expanding all 2000 of them costs more than the whole first screen.
+    mutable std::string cup[kScreenRows + 1][kScreenCols + 1];
+    mutable bool cup_ready[kScreenRows + 1][kScreenCols + 1] = {};
+    std::string (*cup_expand)(int row, int col) = nullptr;
     std::string hpa[kScreenCols + 1];                   // to column, 1-based
     std::string vpa[kScreenRows + 1];                   // to row, 1-based
     std::string cuf[kScreenCols + 1];                   // right by n

@@ -100,6 +100,7 @@ bool present(const char* cap) { return cap != nullptr && cap != reinterpret_cast
 std::string expand(const char* cap) {
     std::string text;
     if (!present(cap)) return text;
+    if (std::strstr(cap, "$<") == nullptr) return text.assign(cap);
     g_capture = &text;
     tputs(cap, 1, capture_char);
     g_capture = nullptr;
@@ -134,8 +135,9 @@ bool newline_returns() {
 // Fills g_caps from terminfo for the terminal's present size and line modes.
 void load_caps() {
     RenderCaps& caps = g_caps;
-    for (int r = 1; r <= kScreenRows; ++r)
-        for (int c = 1; c <= kScreenCols; ++c) caps.cup[r][c] = expand2(cursor_address, r - 1, c - 1);
+    for (auto& row : caps.cup_ready)
+        for (bool& ready : row) ready = false;
+    caps.cup_expand = [](int row, int col) { return expand2(cursor_address, row - 1, col - 1); };
     for (int c = 1; c <= kScreenCols; ++c) {
         caps.hpa[c] = expand1(column_address, c - 1);
         caps.cuf[c] = expand1(parm_right_cursor, c);
