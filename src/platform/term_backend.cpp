@@ -451,7 +451,9 @@ void platform_open() {
         return;
     }
     if (g_screen == nullptr) {
-        std::setlocale(LC_ALL, "");
+        // Only the character type matters here (UTF-8 or not); loading the other
+        // categories would cost a third of the start-up's system calls.
+        std::setlocale(LC_CTYPE, "");
         const char* codeset = nl_langinfo(CODESET);
         g_utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
         g_screen = newterm(nullptr, stdout, stdin);
