@@ -361,30 +361,25 @@ void print_kept_messages() {
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT: restore the terminal and end with 128 + signal.
 // endwin is not strictly async-signal-safe, but it only writes the terminal's reset
 // strings and restores its modes, which is what this must do.
-void on_quit_signal(int sig) {
-    if (!g_in_signal) {
-        g_in_signal = 1;
-        if (g_open) {
-            write_all(STDOUT_FILENO, g_reset, g_reset_len);
-            endwin();
-        }
-        g_open = false;
-        print_kept_messages();
+void restore_in_signal() {
+    if (g_in_signal) return;
+    g_in_signal = 1;
+    if (g_open) {
+        write_all(STDOUT_FILENO, g_reset, g_reset_len);
+        endwin();
     }
+    g_open = false;
+    print_kept_messages();
+}
+
+void on_quit_signal(int sig) {
+    restore_in_signal();
     _exit(128 + sig);
 }
 
 // A crash restores the terminal too, then takes its normal course (core dump).
 void on_crash_signal(int sig) {
-    if (!g_in_signal) {
-        g_in_signal = 1;
-        if (g_open) {
-            write_all(STDOUT_FILENO, g_reset, g_reset_len);
-            endwin();
-        }
-        g_open = false;
-        print_kept_messages();
-    }
+    restore_in_signal();
     signal(sig, SIG_DFL);
     raise(sig);
 }

@@ -51,21 +51,6 @@ void show_phone(const PhoneEntry& phone, int row, int left) {
     show_value(row, left + 13, left + 14, &phone.kind, 1);
 }
 
-// The check mark of a tab line in its one cell, or that cell blank.
-void show_tab_mark(int row, int col, bool tagged) {
-    set_window(row, col, row, col);
-    if (tagged) {
-        set_background(7);
-        set_text_colour(20);
-        put_char(kCheckMark);
-        set_text_colour(7);
-        set_background(1);
-    } else {
-        set_background(1);
-        clear_window();
-    }
-}
-
 void show_tab_line(int j, int r, int h) {
     const AddressRecord* record = record_at(j);
     // Three blanks make a tab line unnamed; sorting looks at two (see sort_key).
@@ -102,6 +87,20 @@ void show_tab_line(int j, int r, int h) {
 }
 
 }  // namespace
+
+void show_tab_mark(int row, int col, bool tagged) {
+    set_window(row, col, row, col);
+    if (tagged) {
+        set_background(7);
+        set_text_colour(20);
+        put_char(kCheckMark);
+        set_text_colour(7);
+        set_background(1);
+    } else {
+        set_background(1);
+        clear_window();
+    }
+}
 
 void draw_card(int top, int left, int bottom, int right) {
     set_window(top, left, bottom, right);

@@ -9,6 +9,9 @@ void show_record(int n);
 void clear_tabs();
 void show_next_tabs(int start);
 void show_record_count();
+// The check mark of a tab line in its one cell (blinking red on grey), or that cell
+// blank blue; text colour 7 on background 1 afterwards.
+void show_tab_mark(int row, int col, bool tagged);
 // Converts name to upper case in place and shows at most 25 characters of it.
 void show_file_name(char* name);
 // The pair that shows record n on the front card and the following ones on the tabs.

@@ -432,15 +432,6 @@ void show_found_stack(int position, int count) {
         std::memcpy(text, record->group, sizeof record->group);
         text[sizeof record->group] = '\0';
         put_text(text);
-        set_window(row, c + 31, row, c + 31);
-        if (is_tagged(record_number)) {
-            set_background(7);
-            set_text_colour(20);
-            put_char(kCheckMark);
-            set_text_colour(7);
-            set_background(1);
-        } else {
-            clear_window();
-        }
+        show_tab_mark(row, c + 31, is_tagged(record_number));
     }
 }
