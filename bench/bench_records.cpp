@@ -10,6 +10,8 @@
 
 #include "platform/platform.h"
 #include "records/datafile.h"
+#include "records/save.h"
+#include "screen/screen.h"
 #include "records/store.h"
 
 namespace {
@@ -76,6 +78,32 @@ void BM_SaveFullDataFile(benchmark::State& state) {
     release_blocks();
 }
 BENCHMARK(BM_SaveFullDataFile);
+
+// The whole save as F10 does it: the backup written and flushed to the disk, the data
+// file rewritten and flushed, the backup emptied. The two flushes wait for the disk.
+void BM_SaveDataWithBackup(benchmark::State& state) {
+    char tmpl[] = "/tmp/telvara_bench_c_XXXXXX";
+    std::string root = mkdtemp(tmpl) ? tmpl : "/tmp";
+    setenv("TELVARA_DRIVE_C", root.c_str(), 1);
+    dos_reread_environment();
+    platform_open();
+    screen_reset();
+    fill_store(kMaxRecords);
+    std::snprintf(g_data_file_name, sizeof g_data_file_name, "c:ADDRESS.FIL");
+    g_records_on_disk = kMaxRecords;
+    for (auto _ : state) {
+        g_changed = true;
+        g_save_and_stay = true;
+        if (save_data(1) != Next::stay) state.SkipWithError("save failed");
+    }
+    release_blocks();
+    std::remove((root + "/ADDRESS.FIL").c_str());
+    std::remove((root + "/KWF$$$.FIL").c_str());
+    rmdir(root.c_str());
+    unsetenv("TELVARA_DRIVE_C");
+    dos_reread_environment();
+}
+BENCHMARK(BM_SaveDataWithBackup)->Unit(benchmark::kMicrosecond);
 
 // The new record sorts first, so it travels through all 999 records and across the
 // block boundary; it is removed again outside the timing.
