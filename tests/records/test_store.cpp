@@ -248,6 +248,11 @@ struct Scenario {
     int operations;
 };
 
+// Readable in test names and failure messages (instead of the parameter's bytes).
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << "seed " << s.seed << ", " << s.fill << " records, " << s.operations << " operations";
+}
+
 class StoreAgainstModel : public StoreTest, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(StoreAgainstModel, RandomOperationsKeepOrderAndListsAsTheModelDoes) {
