@@ -120,6 +120,12 @@ TEST_F(MainModeTest, HiddenSequence) {
     EXPECT_EQ(headless_bg(13, 31), 4);
     EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 21, 1)[0]), kFrameTopLeft);
     EXPECT_EQ(headless_colour(12, 21), 0);
+    // The frame is 40 wide in a window of 41: its right edge is column 60, and
+    // column 61 is red background without a frame character.
+    EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 60, 1)[0]), kFrameTopRight);
+    EXPECT_EQ(static_cast<uint8_t>(headless_text(14, 60, 1)[0]), kFrameVertical);
+    EXPECT_EQ(headless_text(12, 61, 1), " ");
+    EXPECT_EQ(headless_bg(12, 61), 4);
     EXPECT_EQ(g_current_record, 1) << "the key that closes the box is used up";
 
     // A key out of order ends the sequence silently and is used up with it.
