@@ -90,6 +90,9 @@ int config_bootstrap() {
     g_com_port = 0;
     g_dial_method = 0;
     std::memset(g_dialout, 0, sizeof g_dialout);
+    // Only a missing file is created: creating truncates, and a file that exists but
+    // refuses reading still holds the setup program's settings.
+    if (std::strcmp(dos_last_error(), "file not found") != 0) return 1;
     handle = dos_create(kConfigName);
     if (handle < 0) return 1;
     const uint8_t defaults[kModemBytes] = {0x01, 0x00, 0x01, 0x00, 0x20, 0x20};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/config.h"
@@ -117,6 +118,16 @@ TEST_F(ConfigTest, FileThatCannotBeCreatedLeavesTheSettingsZero) {
     EXPECT_EQ(g_dial_method, 0);
     EXPECT_STREQ(g_dialout, "");
     EXPECT_FALSE(exists("TELVRA.CFG"));
+}
+
+TEST_F(ConfigTest, FileThatExistsButCannotBeReadIsNotCut) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    put("TELVRA.CFG", pattern_file());
+    ASSERT_EQ(chmod(path("TELVRA.CFG").c_str(), 0200), 0);
+    EXPECT_EQ(config_bootstrap(), 1);
+    EXPECT_EQ(g_com_port, 0);
+    ASSERT_EQ(chmod(path("TELVRA.CFG").c_str(), 0600), 0);
+    EXPECT_EQ(get("TELVRA.CFG"), pattern_file());
 }
 
 TEST_F(ConfigTest, SavingTheModemRewritesOnlyTheFirstSixBytes) {
