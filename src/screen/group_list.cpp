@@ -8,7 +8,6 @@
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "records/store.h"
-#include "screen/clock.h"
 #include "screen/screen.h"
 
 namespace {
@@ -50,10 +49,8 @@ void unhighlight(const GroupView& v) {
     put_text(entry(v.top + v.row));
 }
 
-int read_key() {
-    wait_for_key(0, 0);
-    return platform_read_key();
-}
+// The list reads its keys directly: the clock line stands still while it is open.
+int read_key() { return platform_read_key(); }
 
 }  // namespace
 
