@@ -29,8 +29,9 @@ extern int16_t g_dial_method;
 extern char g_dialout[3];  // two characters and a zero byte
 
 // Start of the main program: reads the six modem bytes of TELVRA.CFG in the current
-// directory, or creates the file with 01 00 01 00 20 20. Returns 0, or 1 when the file
-// is missing and cannot be created (the settings are then 0).
+// directory, or creates the file with 01 00 01 00 20 20 when it is missing. Returns 0,
+// or 1 when it cannot be created, or exists but cannot be read (it is then left as it
+// is); the settings are then 0.
 int config_bootstrap();
 // Overwrites bytes 0-5 of TELVRA.CFG with the in-memory modem settings; 0 or 1.
 int config_save_modem();

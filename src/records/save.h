@@ -27,7 +27,7 @@ extern bool g_save_and_stay;      // F10: come back to main mode after saving
 extern bool g_new_file_request;   // F8: start again at the file prompt after saving
 
 // The drive of a data file name as DOS numbers it: "A:" or "a:" 1, "B:" 2, any other
-// letter before a colon 3 (C:), and 0 (the current drive) without a colon.
+// letter before a colon 3 (C:), and the current drive's number without a colon.
 int data_file_drive(const char* name);
 
 // The Esc box: Esc leaves (through leaving_flow), Enter goes back to main mode, or
