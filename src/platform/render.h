@@ -10,6 +10,33 @@
 
 #include "platform/platform.h"
 
+// A capability with one numeric argument (1 to N), as the terminal is sent it for
+// each argument. With expand set, an entry is made the first time it is read: the
+// start-up screen needs a few dozen of the hundreds there are. Tests fill the entries
+// by hand instead.
+template <int N>
+struct ParamCap {
+    mutable std::string text[N + 1];
+    mutable bool ready[N + 1] = {};
+    std::string (*expand)(int n) = nullptr;
+
+    const std::string& operator[](int n) const {
+        if (expand != nullptr && !ready[n]) {
+            text[n] = expand(n);
+            ready[n] = true;
+        }
+        return text[n];
+    }
+    std::string& operator[](int n) {
+        ready[n] = true;
+        return text[n];
+    }
+    void reset(std::string (*how)(int n)) {
+        for (bool& r : ready) r = false;
+        expand = how;
+    }
+};
+
 // The terminal's capabilities, expanded for every argument the screen can need.
 // An empty string means that the terminal lacks the capability.
 struct RenderCaps {
@@ -18,12 +45,12 @@ struct RenderCaps {
     mutable std::string cup[kScreenRows + 1][kScreenCols + 1];
     mutable bool cup_ready[kScreenRows + 1][kScreenCols + 1] = {};
     std::string (*cup_expand)(int row, int col) = nullptr;
-    std::string hpa[kScreenCols + 1];                   // to column, 1-based
-    std::string vpa[kScreenRows + 1];                   // to row, 1-based
-    std::string cuf[kScreenCols + 1];                   // right by n
-    std::string cub[kScreenCols + 1];                   // left by n
-    std::string cud[kScreenRows + 1];                   // down by n
-    std::string cuu[kScreenRows + 1];                   // up by n
+    ParamCap<kScreenCols> hpa;  // to column, 1-based
+    ParamCap<kScreenRows> vpa;  // to row, 1-based
+    ParamCap<kScreenCols> cuf;  // right by n
+    ParamCap<kScreenCols> cub;  // left by n
+    ParamCap<kScreenRows> cud;  // down by n
+    ParamCap<kScreenRows> cuu;  // up by n
     std::string cuf1, cub1, cud1, cuu1, cr, home;
     // The terminal line turns the newline of cud1 into a carriage return as well, so
     // cud1 lands in the first column.
@@ -44,7 +71,7 @@ struct RenderCaps {
     std::string rmam, smam, smir, rmir, ich1;
     // What follows a character to show it n times in all (the terminal's repeat);
     // empty where the terminal cannot repeat or it is no shorter.
-    std::string rep_tail[kScreenCols + 1];
+    ParamCap<kScreenCols> rep_tail;
     std::string glyph[256];  // what a code page 437 byte is sent as
 };
 

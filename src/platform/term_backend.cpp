@@ -138,16 +138,12 @@ void load_caps() {
     for (auto& row : caps.cup_ready)
         for (bool& ready : row) ready = false;
     caps.cup_expand = [](int row, int col) { return expand2(cursor_address, row - 1, col - 1); };
-    for (int c = 1; c <= kScreenCols; ++c) {
-        caps.hpa[c] = expand1(column_address, c - 1);
-        caps.cuf[c] = expand1(parm_right_cursor, c);
-        caps.cub[c] = expand1(parm_left_cursor, c);
-    }
-    for (int r = 1; r <= kScreenRows; ++r) {
-        caps.vpa[r] = expand1(row_address, r - 1);
-        caps.cud[r] = expand1(parm_down_cursor, r);
-        caps.cuu[r] = expand1(parm_up_cursor, r);
-    }
+    caps.hpa.reset([](int c) { return expand1(column_address, c - 1); });
+    caps.cuf.reset([](int n) { return expand1(parm_right_cursor, n); });
+    caps.cub.reset([](int n) { return expand1(parm_left_cursor, n); });
+    caps.vpa.reset([](int r) { return expand1(row_address, r - 1); });
+    caps.cud.reset([](int n) { return expand1(parm_down_cursor, n); });
+    caps.cuu.reset([](int n) { return expand1(parm_up_cursor, n); });
     caps.cuf1 = expand(cursor_right);
     caps.cub1 = expand(cursor_left);
     caps.cud1 = expand(cursor_down);
@@ -185,14 +181,14 @@ void load_caps() {
     caps.ich1 = present(insert_character) ? expand(insert_character) : expand1(parm_ich, 1);
     // The repeat is used only where it is the character followed by a tail that does
     // not depend on the character.
-    for (int n = 2; n <= kScreenCols; ++n) {
-        caps.rep_tail[n].clear();
-        if (!present(repeat_char)) continue;
+    caps.rep_tail.reset([](int n) {
+        if (n < 2 || !present(repeat_char)) return std::string();
         std::string a = expand(tiparm(repeat_char, 'a', n));
         std::string b = expand(tiparm(repeat_char, 'b', n));
         if (a.size() > 1 && a[0] == 'a' && b[0] == 'b' && a.compare(1, std::string::npos, b, 1) == 0)
-            caps.rep_tail[n] = a.substr(1);
-    }
+            return a.substr(1);
+        return std::string();
+    });
     for (int ch = 0; ch < 256; ++ch) {
         auto byte = static_cast<uint8_t>(ch);
         caps.glyph[ch] = g_utf8 ? utf8(cp437_unicode(byte)) : std::string(1, cp437_ascii(byte));
