@@ -19,11 +19,7 @@ std::tm g_clock_tm{};
 }  // namespace
 
 void platform_open() {
-    for (auto& row : g_cells)
-        for (auto& cell : row) cell = Cell{' ', make_attr(7, 0)};
-    g_cursor_row = 1;
-    g_cursor_col = 1;
-    g_cursor_shape = CursorShape::underline;
+    reset_screen_cells();
     g_bells = 0;
     g_flushes = 0;
     g_messages.clear();

@@ -35,6 +35,9 @@ inline uint8_t make_attr(int text_colour, int background) {
 
 // Sets the terminal up (terminal backend) or resets the in-memory screen (headless).
 void platform_open();
+// What both backends start from: every cell a blank in light grey on black, the
+// underline cursor at (1, 1).
+void reset_screen_cells();
 // Restores the terminal and prints the kept messages again; safe to call twice.
 void platform_close();
 // Brings the terminal up to date with g_cells and the cursor (only what changed).

@@ -432,11 +432,7 @@ void install_stop_handler() {
 }  // namespace
 
 void platform_open() {
-    for (auto& row : g_cells)
-        for (auto& cell : row) cell = Cell{' ', make_attr(7, 0)};
-    g_cursor_row = 1;
-    g_cursor_col = 1;
-    g_cursor_shape = CursorShape::underline;
+    reset_screen_cells();
     if (g_open) {
         g_shown_valid = false;
         return;
