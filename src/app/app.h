@@ -33,6 +33,10 @@ Next run_pass();
 void reset_pass();
 void draw_startup_screen();
 void draw_file_prompt_box();
+// The red panel of rows 12-16, columns 21-61 with its frame of 5 x 40 in black, which
+// leaves column 61 plain red; text colour 15 afterwards. The file prompt and the
+// hidden box share it.
+void draw_prompt_panel();
 // The name rule: blank -> ADDRESS.FIL, else up to the first blank, at most 20
 // characters, with ".FIL" appended. field holds 20 characters.
 void data_file_name_from_field(const char* field, char out[kDataFileNameSize]);

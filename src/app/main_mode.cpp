@@ -51,13 +51,7 @@ bool hidden_sequence_follows() {
 }
 
 void show_hidden_box() {
-    // The window is one column wider than the frame: column 61 stays plain red.
-    set_window(12, 21, 16, 61);
-    set_background(4);
-    clear_window();
-    set_text_colour(0);
-    draw_frame(5, 40);
-    set_text_colour(15);
+    draw_prompt_panel();
     char text[64];
     hidden_box_text(text);
     put_text_at(2, 11, text);

@@ -141,13 +141,17 @@ void draw_file_prompt_box() {
     set_window(12, 20, 16, 61);
     set_background(4);
     clear_window();
+    draw_prompt_panel();
+    put_text_at(2, 11, "File Name or <ENTER>\n");
+}
+
+void draw_prompt_panel() {
     set_window(12, 21, 16, 61);
     set_background(4);
     clear_window();
     set_text_colour(0);
     draw_frame(5, 40);
     set_text_colour(15);
-    put_text_at(2, 11, "File Name or <ENTER>\n");
 }
 
 void data_file_name_from_field(const char* field, char out[kDataFileNameSize]) {
