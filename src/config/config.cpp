@@ -31,16 +31,32 @@ void modem_bytes(uint8_t* bytes) {
     bytes[5] = static_cast<uint8_t>(g_dialout[1]);
 }
 
+// The bytes of the record still to be taken, in file order.
+struct Reader {
+    const uint8_t* bytes;
+    size_t length;
+    size_t pos;
+};
+
 // A word that runs past the end of the file reads as -1, as the setup program has
-// always seen it.
-int16_t read_word(std::FILE* file) {
-    uint8_t bytes[2];
-    if (std::fread(bytes, 1, 2, file) != 2) return -1;
-    return get_word(bytes);
+// always seen it; a lone last byte is used up by it.
+int16_t read_word(Reader* in) {
+    if (in->length - in->pos < 2) {
+        in->pos = in->length;
+        return -1;
+    }
+    const int16_t value = get_word(in->bytes + in->pos);
+    in->pos += 2;
+    return value;
 }
 
 // A text field past the end keeps its earlier contents after the bytes that were read.
-void read_text(std::FILE* file, char* field, size_t width) { (void)std::fread(field, 1, width, file); }
+void read_text(Reader* in, char* field, size_t width) {
+    size_t n = in->length - in->pos;
+    if (n > width) n = width;
+    std::memcpy(field, in->bytes + in->pos, n);
+    in->pos += n;
+}
 
 // The fields in file order, low byte first, whatever the host's layout of the struct.
 void encode(const SetupConfig& c, uint8_t* out) {
@@ -72,19 +88,22 @@ void encode(const SetupConfig& c, uint8_t* out) {
 
 }  // namespace
 
+void config_decode_modem(const uint8_t* bytes, size_t length) {
+    g_com_port = length >= 2 ? get_word(bytes) : -1;
+    g_dial_method = length >= 4 ? get_word(bytes + 2) : -1;
+    // A file cut short before the dial-out digits means no dial-out digits.
+    g_dialout[0] = length >= 5 ? static_cast<char>(bytes[4]) : ' ';
+    g_dialout[1] = length >= 6 ? static_cast<char>(bytes[5]) : ' ';
+    g_dialout[2] = '\0';
+}
+
 int config_bootstrap() {
     int handle = dos_open_read(kConfigName);
     if (handle >= 0) {
         uint8_t bytes[kModemBytes];
         long got = dos_read(handle, bytes, kModemBytes);
         dos_close(handle);
-        if (got < 0) got = 0;
-        g_com_port = got >= 2 ? get_word(bytes) : -1;
-        g_dial_method = got >= 4 ? get_word(bytes + 2) : -1;
-        // A file cut short before the dial-out digits means no dial-out digits.
-        g_dialout[0] = got >= 5 ? static_cast<char>(bytes[4]) : ' ';
-        g_dialout[1] = got >= 6 ? static_cast<char>(bytes[5]) : ' ';
-        g_dialout[2] = '\0';
+        config_decode_modem(bytes, got < 0 ? 0 : static_cast<size_t>(got));
         return 0;
     }
     g_com_port = 0;
@@ -116,27 +135,34 @@ int config_save_modem() {
     return written && closed ? 0 : 1;
 }
 
+void config_decode(const uint8_t* bytes, size_t length, SetupConfig* config) {
+    Reader in{bytes, length, 0};
+    config->com_port = read_word(&in);
+    config->dial_method = read_word(&in);
+    read_text(&in, config->prefix_suffix, sizeof config->prefix_suffix);
+    config->printer_port = read_word(&in);
+    config->return_address = read_word(&in);
+    config->envelope_feed = read_word(&in);
+    config->log_calls = read_word(&in);
+    config->label_size = read_word(&in);
+    config->envelope_size = read_word(&in);
+    config->printer_type = read_word(&in);
+    config->word_processor = read_word(&in);
+    config->monitor = read_word(&in);
+    config->second_screen_key = read_word(&in);
+    read_text(&in, config->merge_dir, sizeof config->merge_dir);
+    read_text(&in, config->user_dir, sizeof config->user_dir);
+}
+
 int config_read(const char* host_path, SetupConfig* config) {
     char path[4096];
     if (!host_find_path(host_path, path, sizeof path)) return 1;
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return 1;
-    config->com_port = read_word(file);
-    config->dial_method = read_word(file);
-    read_text(file, config->prefix_suffix, sizeof config->prefix_suffix);
-    config->printer_port = read_word(file);
-    config->return_address = read_word(file);
-    config->envelope_feed = read_word(file);
-    config->log_calls = read_word(file);
-    config->label_size = read_word(file);
-    config->envelope_size = read_word(file);
-    config->printer_type = read_word(file);
-    config->word_processor = read_word(file);
-    config->monitor = read_word(file);
-    config->second_screen_key = read_word(file);
-    read_text(file, config->merge_dir, sizeof config->merge_dir);
-    read_text(file, config->user_dir, sizeof config->user_dir);
+    uint8_t bytes[kConfigFileSize];
+    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
     std::fclose(file);
+    config_decode(bytes, got, config);
     return 0;
 }
 

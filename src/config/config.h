@@ -2,6 +2,7 @@
 // reads and writes only its first six bytes, the modem settings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct SetupConfig {
@@ -39,4 +40,8 @@ int config_save_modem();
 // The setup program's whole record. A word read past the end of the file is -1; a
 // text field keeps what it held after the bytes that could be read.
 int config_read(const char* host_path, SetupConfig* config);   // 0 or 1
+// The readers' decoding of bytes already read: the whole record from the first length
+// bytes (as config_read), and the six modem bytes into the main program's copy.
+void config_decode(const uint8_t* bytes, size_t length, SetupConfig* config);
+void config_decode_modem(const uint8_t* bytes, size_t length);
 int config_write(const char* host_path, const SetupConfig& config);  // 0 or 1

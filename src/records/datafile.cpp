@@ -42,16 +42,16 @@ long read_whole(int handle) {
     return total;
 }
 
-DataFileProblem check_file(long length) {
+DataFileProblem check_file(const uint8_t* file, long length) {
     if (length < 2) return DataFileProblem::too_short;
-    const int n = get_word(s_file);
+    const int n = get_word(file);
     if (n < 0 || n > kMaxRecords) return DataFileProblem::bad_record_count;
     const long records_end = 2 + static_cast<long>(kRecordSize) * n;
     if (length < records_end) return DataFileProblem::too_short;
     // A new file ends after its record count: no tag count means no tags.
     if (length == records_end) return DataFileProblem::ok;
     if (length < records_end + 2) return DataFileProblem::too_short;
-    const int t = get_word(s_file + records_end);
+    const int t = get_word(file + records_end);
     if (t < 0 || t > n) return DataFileProblem::bad_tag_count;
     const long file_end = records_end + 2 + 2L * t;
     if (length < file_end) return DataFileProblem::too_short;
@@ -59,7 +59,7 @@ DataFileProblem check_file(long length) {
     static bool seen[kMaxRecords + 1];
     std::memset(seen, 0, sizeof(seen));
     for (int i = 0; i < t; ++i) {
-        const int e = get_word(s_file + records_end + 2 + 2L * i);
+        const int e = get_word(file + records_end + 2 + 2L * i);
         if (e < 1 || e > n) return DataFileProblem::bad_tag_entry;
         if (seen[e]) return DataFileProblem::duplicate_tag;
         seen[e] = true;
@@ -93,15 +93,21 @@ DataFileProblem read_data_file(int handle) {
     g_tag_count = 0;
     const long length = read_whole(handle);
     if (length < 0) return DataFileProblem::read_error;
-    const DataFileProblem problem = check_file(length);
+    return load_data_file_bytes(s_file, length);
+}
+
+DataFileProblem load_data_file_bytes(const uint8_t* file, long length) {
+    g_record_count = 0;
+    g_tag_count = 0;
+    const DataFileProblem problem = check_file(file, length);
     if (problem != DataFileProblem::ok) return problem;
     if (!g_block1) return DataFileProblem::no_memory;
-    const int n = get_word(s_file);
+    const int n = get_word(file);
     if (n > kFirstBlockSlots && !g_block2_present && !alloc_second_block()) return DataFileProblem::no_memory;
-    for (int k = 1; k <= n; ++k) std::memcpy(record_at(k), s_file + 2 + static_cast<long>(kRecordSize) * (k - 1), kRecordSize);
+    for (int k = 1; k <= n; ++k) std::memcpy(record_at(k), file + 2 + static_cast<long>(kRecordSize) * (k - 1), kRecordSize);
     const long records_end = 2 + static_cast<long>(kRecordSize) * n;
-    const int t = length == records_end ? 0 : get_word(s_file + records_end);
-    for (int i = 0; i < t; ++i) g_tag_list[i] = static_cast<int16_t>(get_word(s_file + records_end + 2 + 2L * i));
+    const int t = length == records_end ? 0 : get_word(file + records_end);
+    for (int i = 0; i < t; ++i) g_tag_list[i] = static_cast<int16_t>(get_word(file + records_end + 2 + 2L * i));
     g_record_count = static_cast<int16_t>(n);
     g_tag_count = static_cast<int16_t>(t);
     return DataFileProblem::ok;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Why a data file was not loaded; ok when it was.
 enum class DataFileProblem {
@@ -24,5 +25,7 @@ const char* data_file_problem_text(DataFileProblem problem);
 // empty when the answer is not ok. The first block must be allocated; the second is
 // allocated here when the file holds more than 500 records.
 DataFileProblem read_data_file(int handle);
+// The same checks and loading for a whole file already in memory (length bytes).
+DataFileProblem load_data_file_bytes(const uint8_t* file, long length);
 // Writes the store and the TagList; 0 on success, 1 on the first short write.
 int write_data_file(int handle);
