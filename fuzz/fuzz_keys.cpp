@@ -50,5 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     check(key_decode_pause(&decoder));
+    // A pause settles everything held back.
+    if (key_decoder_waiting(&decoder)) std::abort();
     return 0;
 }

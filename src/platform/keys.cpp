@@ -45,11 +45,19 @@ KeyBytes none() { return KeyBytes{{0, 0, 0, 0}, 0}; }
 
 void add(KeyBytes* out, int byte) { out->bytes[out->count++] = static_cast<uint8_t>(byte); }
 
-// Starts the bytes of a report with the Esc held back before it, if any.
-KeyBytes release_esc(KeyDecoder* decoder) {
+// Starts the bytes of a report with what was held back before it: an Esc, or the
+// Alt with O of an Esc O that no sequence byte followed. A control sequence cut
+// short by another key is dropped.
+KeyBytes release_held(KeyDecoder* decoder) {
     KeyBytes out = none();
     if (decoder->esc_pending) add(&out, kKeyEsc);
+    if (decoder->sequence == 'O') {
+        add(&out, 0);
+        add(&out, kScanAltO);
+    }
     decoder->esc_pending = false;
+    decoder->sequence = 0;
+    decoder->sequence_length = 0;
     return out;
 }
 
@@ -82,7 +90,7 @@ int alt_scan_code(char32_t letter) {
 KeyBytes key_decode_named(KeyDecoder* decoder, const char* key_name) {
     for (const NamedKey& k : kNamedKeys) {
         if (std::strcmp(k.name, key_name) == 0) {
-            KeyBytes out = release_esc(decoder);
+            KeyBytes out = release_held(decoder);
             add(&out, 0);
             add(&out, k.scan);
             return out;
@@ -90,7 +98,7 @@ KeyBytes key_decode_named(KeyDecoder* decoder, const char* key_name) {
     }
     for (const NamedByte& k : kNamedBytes) {
         if (std::strcmp(k.name, key_name) == 0) {
-            KeyBytes out = release_esc(decoder);
+            KeyBytes out = release_held(decoder);
             add(&out, k.byte);
             return out;
         }
@@ -100,15 +108,40 @@ KeyBytes key_decode_named(KeyDecoder* decoder, const char* key_name) {
     return none();
 }
 
+bool key_decoder_waiting(const KeyDecoder* decoder) { return decoder->esc_pending || decoder->sequence != 0; }
+
 KeyBytes key_decode_char(KeyDecoder* decoder, char32_t ch) {
-    if (decoder->esc_pending) {
+    if (decoder->sequence == 'O') {
+        // Esc O and a printable byte at once: a keypad or function key the database
+        // lacks (SS3 form).
+        if (ch >= 0x20 && ch <= 0x7E) {
+            decoder->sequence = 0;
+            return none();
+        }
+    } else if (decoder->sequence == '[') {
+        // Parameter and intermediate bytes, then one final byte (CSI form).
+        if (ch >= 0x20 && ch <= 0x3F && decoder->sequence_length < kMaxSequenceBytes) {
+            ++decoder->sequence_length;
+            return none();
+        }
+        if (ch >= 0x40 && ch <= 0x7E && decoder->sequence_length < kMaxSequenceBytes) {
+            decoder->sequence = 0;
+            decoder->sequence_length = 0;
+            return none();
+        }
+    } else if (decoder->esc_pending && (ch == '[' || ch == 'O')) {
+        decoder->esc_pending = false;
+        decoder->sequence = static_cast<char>(ch);
+        decoder->sequence_length = 0;
+        return none();
+    } else if (decoder->esc_pending) {
         int scan = ch == ' ' ? kScanAltSpace : alt_scan_code(ch);
         if (scan != 0) {
             decoder->esc_pending = false;
             return KeyBytes{{0, static_cast<uint8_t>(scan), 0, 0}, 2};
         }
     }
-    KeyBytes out = release_esc(decoder);
+    KeyBytes out = release_held(decoder);
     if (ch == kKeyEsc) {
         decoder->esc_pending = true;
         return out;
@@ -118,4 +151,4 @@ KeyBytes key_decode_char(KeyDecoder* decoder, char32_t ch) {
     return out;
 }
 
-KeyBytes key_decode_pause(KeyDecoder* decoder) { return release_esc(decoder); }
+KeyBytes key_decode_pause(KeyDecoder* decoder) { return release_held(decoder); }

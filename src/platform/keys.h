@@ -17,15 +17,30 @@ struct KeyBytes {
     int count;
 };
 
+// An Esc followed at once by "[" or "O" starts an escape sequence that the terminal
+// library did not recognise (a key missing from the terminal database, or a TERM that
+// does not match the terminal): it is taken whole and dropped, never read as Esc and
+// letters. Esc and "O" alone, with nothing following, is still Alt with O.
 struct KeyDecoder {
-    bool esc_pending;  // an Esc arrived; the next report decides what it was
+    bool esc_pending;     // an Esc arrived; the next report decides what it was
+    char sequence;        // 0, '[' inside a control sequence, 'O' after Esc O
+    int sequence_length;  // bytes of the control sequence taken so far
 };
+
+// The longest control sequence taken; after it the bytes count as keys again, so that
+// a broken sequence cannot swallow what follows it.
+constexpr int kMaxSequenceBytes = 64;
+
+// True while the decoder holds back an Esc or a sequence: the next report, or a
+// pause, decides what it was.
+bool key_decoder_waiting(const KeyDecoder* decoder);
 
 // A key code reported by its name; unknown names give nothing.
 KeyBytes key_decode_named(KeyDecoder* decoder, const char* key_name);
 // A typed character (a byte, or a wide character of the locale).
 KeyBytes key_decode_char(KeyDecoder* decoder, char32_t ch);
-// No further report came within kAltPrefixMs: a held-back Esc is a key of its own.
+// No further report came within kAltPrefixMs: a held-back Esc is a key of its own,
+// Esc O is Alt with O, and an unfinished control sequence is dropped.
 KeyBytes key_decode_pause(KeyDecoder* decoder);
 // The scan code of Alt with the letter (either case), or 0 for any other character.
 int alt_scan_code(char32_t letter);

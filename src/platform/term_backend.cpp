@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <deque>
 #include <initializer_list>
 #include <langinfo.h>
 #include <string>
@@ -47,10 +48,9 @@ int g_shown_col = 0;
 CursorShape g_shown_shape = CursorShape::underline;
 bool g_shape_valid = false;
 
-// Decoded key bytes not read yet.
-uint8_t g_queue[64];
-int g_queue_head = 0;
-int g_queue_tail = 0;
+// Decoded key bytes not read yet. The queue grows as needed, so that a paste of any
+// length arrives whole.
+std::deque<uint8_t> g_queue;
 KeyDecoder g_decoder{};
 int g_failed_waits = 0;
 constexpr int kLostTerminalWaits = 1000;
@@ -273,15 +273,24 @@ void redraw_after_stop() {
     platform_flush();
 }
 
-bool queue_empty() { return g_queue_head == g_queue_tail; }
+bool queue_empty() { return g_queue.empty(); }
 
+// The number of keys in the bytes of one report: an extended key is 0 and its scan code.
+int key_count(const KeyBytes& k) {
+    int keys = 0;
+    for (int i = 0; i < k.count; ++i, ++keys)
+        if (k.bytes[i] == 0) ++i;
+    return keys;
+}
+
+// While the notice of a terminal too small shows, the program's screen cannot be
+// seen: a key is not acted on but refused with a bell, so that nothing happens unseen.
 void queue_bytes(const KeyBytes& k) {
-    for (int i = 0; i < k.count; ++i) {
-        int next = (g_queue_tail + 1) % static_cast<int>(sizeof g_queue);
-        if (next == g_queue_head) return;  // a full queue drops keys, as a full BIOS buffer does
-        g_queue[g_queue_tail] = k.bytes[i];
-        g_queue_tail = next;
+    if (g_too_small) {
+        for (int i = key_count(k); i > 0; --i) beep();
+        return;
     }
+    for (int i = 0; i < k.count; ++i) g_queue.push_back(k.bytes[i]);
 }
 
 long now_ms() {
@@ -337,13 +346,13 @@ bool read_report(int timeout_ms) {
 // first; an Esc is held until the next report or the end of the Alt-prefix time.
 void pump(int timeout_ms) {
     if (!read_report(timeout_ms)) return;
-    while (g_decoder.esc_pending) {
+    while (key_decoder_waiting(&g_decoder)) {
         // The library has already waited its escape delay for a key sequence, so a
         // byte that belongs to this Esc is there at once.
         if (!read_report(0)) queue_bytes(key_decode_pause(&g_decoder));
     }
     while (read_report(0)) {
-        while (g_decoder.esc_pending)
+        while (key_decoder_waiting(&g_decoder))
             if (!read_report(0)) queue_bytes(key_decode_pause(&g_decoder));
     }
 }
@@ -392,6 +401,18 @@ void install_signal_handlers() {
 }
 
 void close_at_exit() { platform_close(); }
+
+// A terminal that cannot place the cursor (TERM=dumb, a printing terminal) cannot show
+// the screen: the program ends before it draws anything.
+[[noreturn]] void refuse_terminal() {
+    const char* term = std::getenv("TERM");
+    endwin();
+    delscreen(g_screen);
+    g_screen = nullptr;
+    std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot move the cursor; a full-screen terminal is needed\n",
+                 program_invocation_short_name, term != nullptr ? term : "");
+    std::exit(1);
+}
 
 // SIGTSTP: the terminal's colours go back to its defaults before the library hands
 // the terminal to the shell and stops the program; once continued, the screen is
@@ -450,6 +471,7 @@ void platform_open() {
             std::exit(1);
         }
         set_term(g_screen);
+        if (!present(cursor_address)) refuse_terminal();
         cbreak();
         noecho();
         nonl();
@@ -539,8 +561,8 @@ int platform_read_key() {
         platform_flush();
         while (queue_empty()) pump(-1);
     }
-    int byte = g_queue[g_queue_head];
-    g_queue_head = (g_queue_head + 1) % static_cast<int>(sizeof g_queue);
+    int byte = g_queue.front();
+    g_queue.pop_front();
     return byte;
 }
 

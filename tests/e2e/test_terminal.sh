@@ -47,15 +47,27 @@ e2e_wait_for "File Name or <ENTER>"
 e2e_expect_eq "$(cells 12 21 24)" "╔═══" "frame corner and line"
 e2e_expect_eq "$(cells 13 21 21)" "║" "frame side"
 
-# Too small: a one-line notice; large enough again: everything is back.
+# Too small: a one-line notice, and keys typed meanwhile are refused with a bell, not
+# acted on unseen; large enough again: everything is back, "ab" typed before stays.
+e2e_type "ab"
+e2e_wait_row 15 "ab"
+e2e_expect_eq "$(e2e_tmux display -p -t "$E2E_SESSION" '#{window_bell_flag}')" "0" "bell before"
 resize 60 20
 e2e_wait_for "at least 80 x 25"
-e2e_type "abc"
+e2e_type "cd"
+e2e_send Enter
+deadline=$((SECONDS + 5))
+until [ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{window_bell_flag}')" = "1" ]; do
+    [ $SECONDS -ge $deadline ] && e2e_fail "no bell for a key typed while too small"
+    sleep 0.05
+done
 resize 80 25
 e2e_wait_for "File Name or <ENTER>"
 e2e_wait_gone "at least 80 x 25"
 e2e_expect_eq "$(cells 12 21 24)" "╔═══" "frame after the resize"
-e2e_wait_row 15 "abc"
+e2e_expect_eq "$(cells 15 31 50)" "ab$(printf '%18s' '')" "prompt field after the resize"
+e2e_send BSpace BSpace
+e2e_wait_gone "ab"
 
 # Larger: the 80 x 25 screen at the top left, blank beyond it.
 resize 100 30
@@ -91,6 +103,59 @@ e2e_wait_for "RECORDS: 31"
 e2e_send M-s M-m M-l M-a
 e2e_wait_row 13 " 3 20 "   # the box's first numbers: the version
 e2e_expect_eq "$(cells 12 21 22)" "╔═" "box of the hidden sequence"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+e2e_start
+e2e_wait_for "File Name or <ENTER>"
+e2e_send Enter
+e2e_wait_for "RECORDS: 31"
+e2e_wait_gone "File contains tagged records"
+cp "$E2E_DIR/ADDRESS.FIL" "$E2E_DIR/before.bin"
+
+# F4, D, F10 typed while the terminal is too small delete and save nothing.
+resize 60 20
+e2e_wait_for "at least 80 x 25"
+e2e_send F4 d F10
+sleep_until_bell=$((SECONDS + 5))
+until [ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{window_bell_flag}')" = "1" ]; do
+    [ $SECONDS -ge $sleep_until_bell ] && e2e_fail "no bell for F4 typed while too small"
+    sleep 0.05
+done
+resize 80 25
+e2e_wait_for "RECORDS: 31"
+e2e_wait_row 22 "MAIN"
+cmp -s "$E2E_DIR/ADDRESS.FIL" "$E2E_DIR/before.bin" || e2e_fail "the data file changed while the screen was hidden"
+
+# Escape sequences that the terminal database does not know (End and Home of another
+# terminal type, a function key with modifiers) are dropped whole: no leaving dialog.
+e2e_send Home
+e2e_wait_row 13 "Abbott,Margaret Ann"
+e2e_tmux send-keys -t "$E2E_SESSION" -H 1b 5b 46 1b 5b 48 1b 5b 31 3b 35 46 1b 4f 48
+e2e_send Down
+e2e_wait_row 15 "Company: Acme Office Furniture"
+e2e_expect_eq "$(e2e_screen | grep -c 'You are leaving')" "0" "leaving dialog after unknown sequences"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+# A pasted record arrives whole, however long: every field of the form, to the note.
+e2e_start
+e2e_wait_for "File Name or <ENTER>"
+e2e_type "paste"
+e2e_send Enter
+e2e_wait_row 2 "RECORDS: 0"
+e2e_send F2
+e2e_wait_row 22 "ADD"
+e2e_type "$(printf 'Ada Lovelace\rMATH\rCountess of Lovelace\rAnalytical Engines Ltd\r12 St James Square\r4\rLondon\rON\rM5V2T6\r4165551212O4165551213H4165551214F4165551215Cpasted in one go, every field to the end\r')"
+e2e_wait_row 2 "RECORDS: 1"
+e2e_send Escape
+e2e_wait_row 22 "MAIN"
+e2e_wait_for "every field to the end"
+e2e_wait_for "Analytical Engines Ltd"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+# A terminal that cannot address the cursor is refused at start.
+e2e_start TERM=dumb
+e2e_expect_eq "$(e2e_wait_exit)" "1" "exit status under TERM=dumb"
+e2e_wait_for "cannot move the cursor"
 e2e_tmux kill-session -t "$E2E_SESSION"
 
 # Another locale: plain ASCII look-alikes for the frame.

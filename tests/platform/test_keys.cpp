@@ -85,6 +85,31 @@ TEST(KeyDecoder, EscapeIsAltPrefixOrAKeyOfItsOwn) {
     for (const Case& c : cases) EXPECT_EQ(decode(c.script), c.bytes) << c.bytes;
 }
 
+TEST(KeyDecoder, SequencesTheDatabaseDoesNotKnowAreDroppedWhole) {
+    struct Case {
+        const char32_t* script;
+        const char* bytes;
+    } cases[] = {
+        {U"\x1b[F\x1b[H", ""},                  // End and Home of another terminal type
+        {U"\x1b[1;5Fx", "78"},                   // parameters, then the next key as it is
+        {U"\x1b[15~\x1b[<0;12;5M", ""},          // a function key, a mouse report
+        {U"\x1bOHq", "71"},                      // keypad form (SS3)
+        {U"\x1bO<pause>", "00 18"},              // Esc O alone is still Alt with O
+        {U"\x1bo", "00 18"},
+        {U"\x1bO\r", "00 18 0D"},                 // no sequence byte follows
+        {U"\x1bO<KEY_UP>", "00 18 00 48"},
+        {U"\x1b[1;<pause>a", "61"},              // cut short: dropped, the next key kept
+        {U"\x1b[2\ra", "0D 61"},                 // broken by a control byte
+        {U"\x1b[1<KEY_DOWN>", "00 50"},
+        {U"\x1b[\x1b<pause>", "1B"},             // an Esc inside starts again
+        {U"\x1b<pause>[A", "1B 5B 41"},          // a lone Esc and typed text
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.script), c.bytes) << c.bytes;
+    // A broken sequence cannot swallow a long paste that follows it.
+    std::u32string paste = U"\x1b[" + std::u32string(kMaxSequenceBytes, U'1') + U"abc";
+    EXPECT_EQ(decode(paste), "61 62 63");
+}
+
 TEST(KeyDecoder, EveryLetterHasItsPcScanCode) {
     const char* letters = "QWERTYUIOPASDFGHJKLZXCVBNM";
     const int scans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20,
