@@ -61,6 +61,5 @@ int letter_jump_target(int key);
 void hidden_box_text(char out[64]);
 
 // Keys whose modes come later; they do nothing yet.
-void modem_setup_screen();
 void phone_mode_key(int current);
 void print_menu_key(int current);

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "config/config.h"
+#include "config/modem_setup.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "records/datafile.h"
@@ -182,7 +183,7 @@ Choice choose_data_file() {
         set_background(0);
         clear_window();
         if (ending == kTermF1) {
-            modem_setup_screen();
+            modem_setup();
             continue;
         }
         if (ending == kTermEsc) {
@@ -263,11 +264,6 @@ void show_tagged_notice() {
     set_text_colour(15);
     draw_card(12, 12, 24, 68);
     show_record(g_current_record);
-}
-
-void modem_setup_screen() {
-    // The modem setup screen of the main program has not been built yet; F1 at the
-    // file prompt comes straight back to an empty prompt.
 }
 
 Next run_pass() {

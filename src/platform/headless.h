@@ -37,3 +37,8 @@ int headless_colour(int row, int col);
 std::string headless_dump();
 // Number of platform_flush calls so far.
 int headless_flush_count();
+// The screen as it was when the program under test went to read script byte
+// key_index (the script's length: when it had run out); headless_show_snapshot puts
+// that screen and its cursor back, so that the readers above see it.
+void headless_snapshot_at(size_t key_index);
+void headless_show_snapshot();

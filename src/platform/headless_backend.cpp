@@ -1,5 +1,6 @@
 // Headless backend: the screen is the cell array with nothing behind it, keys come
 // from a script, and time can be frozen. Used by every unit and flow test.
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -16,6 +17,10 @@ int g_flushes = 0;
 std::vector<std::string> g_messages;
 bool g_clock_fixed = false;
 std::tm g_clock_tm{};
+size_t g_snapshot_at = std::string::npos;
+Cell g_snapshot[kScreenRows][kScreenCols];
+int g_snapshot_cursor[2];
+CursorShape g_snapshot_shape = CursorShape::hidden;
 }  // namespace
 
 void platform_open() {
@@ -39,6 +44,13 @@ std::string ext(int scan_code) { return std::string(1, '\0') + static_cast<char>
 // An exhausted script keeps answering Esc, so a key is always waiting.
 bool platform_key_waiting() { return true; }
 int platform_read_key() {
+    if (g_key_pos == g_snapshot_at) {
+        std::memcpy(g_snapshot, g_cells, sizeof g_snapshot);
+        g_snapshot_cursor[0] = g_cursor_row;
+        g_snapshot_cursor[1] = g_cursor_col;
+        g_snapshot_shape = g_cursor_shape;
+        g_snapshot_at = std::string::npos;
+    }
     if (g_key_pos < g_keys.size()) return static_cast<unsigned char>(g_keys[g_key_pos++]);
     return kKeyEsc;
 }
@@ -108,3 +120,11 @@ std::string headless_dump() {
     return out;
 }
 int headless_flush_count() { return g_flushes; }
+
+void headless_snapshot_at(size_t key_index) { g_snapshot_at = key_index; }
+void headless_show_snapshot() {
+    std::memcpy(g_cells, g_snapshot, sizeof g_snapshot);
+    g_cursor_row = g_snapshot_cursor[0];
+    g_cursor_col = g_snapshot_cursor[1];
+    g_cursor_shape = g_snapshot_shape;
+}

@@ -94,7 +94,7 @@ TEST_F(StartupTest, TypedNamesOpenTheirFiles) {
 }
 
 TEST_F(StartupTest, F1ReturnsToAnEmptyPromptAndEscLeaves) {
-    headless_set_keys("XY" + ext(kScanF1) + "\r");
+    headless_set_keys("XY" + ext(kScanF1) + "\x1b\r");  // Esc leaves the modem setup screen
     ASSERT_EQ(choose_data_file(), Choice::chosen);
     EXPECT_STREQ(g_data_file_name, "ADDRESS.FIL");
 
