@@ -1,0 +1,227 @@
+// The printer port on the host: the TELVARA_LPT1 target, the device status bits, and
+// print jobs through the file and command sinks on real files and real commands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <linux/lp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/printer_port.h"
+
+namespace {
+
+// A host where /dev/lp0 exists, /dev/usb/lp0 only when told, /dev/null is a device.
+bool g_usb_present = false;
+bool g_lp0_present = true;
+HostPathKind fake_kind(const char* path) {
+    std::string p = path;
+    if (p == "/dev/usb/lp0") return g_usb_present ? HostPathKind::char_device : HostPathKind::missing;
+    if (p == "/dev/lp0") return g_lp0_present ? HostPathKind::char_device : HostPathKind::missing;
+    if (p == "/dev/null") return HostPathKind::char_device;
+    if (p == "/tmp/out.prn") return HostPathKind::other;
+    return HostPathKind::missing;
+}
+
+TEST(LptTarget, ValuesAndDefaults) {
+    struct Case {
+        const char* value;
+        bool usb, lp0;
+        LptTargetKind kind;
+        const char* text;
+    } cases[] = {
+        {nullptr, true, true, LptTargetKind::device, "/dev/usb/lp0"},
+        {nullptr, false, true, LptTargetKind::device, "/dev/lp0"},
+        {nullptr, false, false, LptTargetKind::none, ""},
+        {"", false, true, LptTargetKind::device, "/dev/lp0"},
+        {"|lp -d epson -o raw", false, true, LptTargetKind::command, "lp -d epson -o raw"},
+        {"|", false, true, LptTargetKind::command, ""},
+        {"/dev/null", false, false, LptTargetKind::device, "/dev/null"},
+        {"/tmp/out.prn", false, false, LptTargetKind::file, "/tmp/out.prn"},
+        {"new/file.prn", false, false, LptTargetKind::file, "new/file.prn"},  // not there yet
+        {" |x", false, false, LptTargetKind::file, " |x"},                  // only a leading bar
+    };
+    for (const Case& c : cases) {
+        g_usb_present = c.usb;
+        g_lp0_present = c.lp0;
+        LptTarget t = lpt_parse_target(c.value, fake_kind);
+        EXPECT_EQ(t.kind, c.kind) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(t.text, c.text) << (c.value ? c.value : "(unset)");
+    }
+}
+
+TEST(LptStatus, DriverBitsInBiosForm) {
+    // A printer on line and idle: not busy, selected, error line high (no error).
+    const int idle = LP_PBUSY | LP_PSELECD | LP_PERRORP;
+    struct Case {
+        int lp;
+        bool busy_line;
+        uint8_t bios;
+    } cases[] = {
+        {idle, true, kLptNotBusy | kLptSelected},
+        {LP_PSELECD | LP_PERRORP, true, kLptSelected},                               // busy
+        {idle | LP_POUTPA, true, kLptNotBusy | kLptSelected | kLptOutOfPaper},
+        {LP_PBUSY | LP_PSELECD, true, kLptNotBusy | kLptSelected | kLptIoError},      // error
+        {LP_PBUSY | LP_PERRORP, true, kLptNotBusy},                                   // off line
+        {LP_PSELECD | LP_PERRORP, false, kLptNotBusy | kLptSelected},                 // USB: no busy bit
+        {LP_PSELECD | LP_POUTPA, false, kLptNotBusy | kLptSelected | kLptOutOfPaper | kLptIoError},
+        {-1, true, kLptReady},                                                        // driver gives none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lpt_status_from_lp(c.lp, c.busy_line), c.bios) << "lp status " << c.lp << " busy line " << c.busy_line;
+}
+
+class PrinterJob : public ::testing::Test {
+protected:
+    std::string dir;
+    PrinterSink sink{};
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/telvara_lpt_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        g_lpt_busy_limit_ms = 2000;
+    }
+    void TearDown() override {
+        printer_set_sink(nullptr);
+        g_lpt_busy_limit_ms = 30000;
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    void use(LptTargetKind kind, const std::string& text) {
+        sink = lpt_target_sink(LptTarget{kind, text});
+        printer_set_sink(&sink);
+    }
+    static void put(const std::string& bytes) {
+        printer_put(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Status queries until one shows a fault, at most about two seconds.
+    static uint8_t status_until_fault() {
+        uint8_t status = printer_status();
+        for (int i = 0; i < 200 && (status & kLptFailureMask) == 0; ++i) {
+            usleep(10000);
+            status = printer_status();
+        }
+        return status;
+    }
+};
+
+TEST_F(PrinterJob, FileIsCreatedOwnerOnlyAndAppendedPerJob) {
+    use(LptTargetKind::file, dir + "/out.prn");
+    EXPECT_EQ(printer_status(), kLptReady);
+    put(std::string("\x1b@one\r\n\0\xff", 9));
+    EXPECT_EQ(printer_end_job(), 0);
+    EXPECT_EQ(printer_status(), kLptReady);
+    put("two");
+    EXPECT_EQ(printer_end_job(), 0);
+    EXPECT_EQ(read("out.prn"), std::string("\x1b@one\r\n\0\xfftwo", 12));
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/out.prn").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(printer_end_job(), 0);  // no job open: nothing to end
+}
+
+TEST_F(PrinterJob, FileThatCannotBeOpenedIsAnIoErrorUntilItCan) {
+    use(LptTargetKind::file, dir + "/sub/out.prn");
+    EXPECT_EQ(printer_status(), kLptNotBusy | kLptIoError);
+    put("lost");  // no job was started: nothing is written anywhere
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+    EXPECT_EQ(printer_status(), kLptReady);  // the retry opens it
+    put("kept");
+    EXPECT_EQ(printer_end_job(), 0);
+    EXPECT_EQ(read("sub/out.prn"), "kept");
+}
+
+TEST_F(PrinterJob, DeviceWithoutPrinterStatusIsReady) {
+    use(LptTargetKind::device, "/dev/null");
+    EXPECT_EQ(printer_status(), kLptReady);
+    put("bytes");
+    EXPECT_EQ(printer_end_job(), 0);
+}
+
+TEST_F(PrinterJob, MissingDeviceAndNoTargetAreTimeOuts) {
+    use(LptTargetKind::device, dir + "/lp9");
+    EXPECT_EQ(printer_status(), kLptNotBusy | kLptTimeOut);
+    use(LptTargetKind::none, "");
+    EXPECT_EQ(printer_status(), kLptNotBusy | kLptTimeOut);
+    EXPECT_EQ(printer_end_job(), 0);
+}
+
+TEST_F(PrinterJob, CommandGetsTheWholeJobOnItsInput) {
+    use(LptTargetKind::command, "cat > '" + dir + "/spool.out'");
+    EXPECT_EQ(printer_status(), kLptReady);
+    // More than a pipe holds, so that the writes must wait for the command.
+    std::string job;
+    for (int i = 0; i < 300000; ++i) job += static_cast<char>(i * 7);
+    put(job);
+    EXPECT_EQ(printer_status(), kLptReady);
+    EXPECT_EQ(printer_end_job(), 0);
+    EXPECT_EQ(read("spool.out"), job);
+}
+
+TEST_F(PrinterJob, CommandFailuresAreIoErrors) {
+    struct Case {
+        const char* command;
+        bool fault_while_running;  // seen by a status query before the end
+    } cases[] = {
+        {"cat >/dev/null; exit 3", false},   // exit status checked at the end
+        {"true", true},                       // ends without reading
+        {"head -c 4 >/dev/null", true},      // ends after part of the job
+        {"no-such-command-here", true},      // the shell cannot run it
+        {"kill -9 $$", true},                 // killed by a signal
+    };
+    for (const Case& c : cases) {
+        use(LptTargetKind::command, c.command);
+        ASSERT_EQ(printer_status(), kLptReady) << c.command;
+        put("0123456789");
+        if (c.fault_while_running) {
+            usleep(100000);
+            put(std::string(200000, 'x'));  // the program survives writing to it
+            EXPECT_EQ(status_until_fault(), kLptNotBusy | kLptIoError) << c.command;
+        }
+        EXPECT_EQ(printer_end_job() & kLptIoError, kLptIoError) << c.command;
+    }
+}
+
+TEST_F(PrinterJob, CommandThatEndsWithUnreadBytesFails) {
+    // It ends by itself, with status 0, but never read the job.
+    use(LptTargetKind::command, "sleep 0.2");
+    ASSERT_EQ(printer_status(), kLptReady);
+    put("never read");
+    EXPECT_EQ(printer_end_job(), kLptIoError);
+}
+
+TEST_F(PrinterJob, BlankCommandCannotStart) {
+    use(LptTargetKind::command, "  ");
+    EXPECT_EQ(printer_status(), kLptNotBusy | kLptIoError);
+    EXPECT_EQ(printer_end_job(), 0);
+}
+
+TEST_F(PrinterJob, CommandThatDoesNotEndIsStoppedAfterTheLimit) {
+    g_lpt_busy_limit_ms = 300;
+    use(LptTargetKind::command, "exec sleep 100");
+    ASSERT_EQ(printer_status(), kLptReady);
+    EXPECT_EQ(printer_end_job() & kLptTimeOut, kLptTimeOut);
+}
+
+TEST_F(PrinterJob, CommandThatStopsReadingTimesOut) {
+    g_lpt_busy_limit_ms = 300;
+    use(LptTargetKind::command, "exec sleep 100");
+    ASSERT_EQ(printer_status(), kLptReady);
+    put(std::string(200000, 'x'));  // fills the pipe, then waits the limit out
+    EXPECT_EQ(printer_status(), kLptNotBusy | kLptTimeOut);
+    printer_end_job();
+}
+
+}  // namespace
