@@ -1,0 +1,134 @@
+// Label and envelope printing through print_line, with the label's own line buffer.
+#include "print/label_print.h"
+
+#include <cstring>
+
+#include "print/print_line.h"
+#include "records/store.h"
+
+namespace {
+
+constexpr int kLabelIndent = 2;
+constexpr int kEnvelopeIndent = 46;
+constexpr int kSecondFolderLineIndent = 5;  // more than the first
+
+uint8_t g_line[kPrintLineSize];
+
+bool all_blank(const char* field, int width) {
+    for (int i = 0; i < width; ++i)
+        if (field[i] != ' ') return false;
+    return true;
+}
+
+// The first place where run blanks follow one another, else width.
+int up_to_blanks(const char* field, int width, int run) {
+    for (int i = 0; i + run <= width; ++i) {
+        int k = 0;
+        while (k < run && field[i + k] == ' ') ++k;
+        if (k == run) return i;
+    }
+    return width;
+}
+
+// indent blanks, then the field, sent as one piece.
+int indented(int indent, const char* field, int width, int end_of_line) {
+    std::memset(g_line, ' ', static_cast<size_t>(indent));
+    return print_line(g_line, field, indent, 0, width, end_of_line);
+}
+
+int fixed(const char* text, int length, const char* field, int width, int end_of_line) {
+    std::memcpy(g_line, text, static_cast<size_t>(length));
+    return print_line(g_line, field, length, 0, width, end_of_line);
+}
+
+int folder_label(const AddressRecord& r, int content, int order) {
+    // The name of the folder: a name without a comma is turned round for it.
+    char name[kNameWidth];
+    if (name_comma(r.name) != 0) std::memcpy(name, r.name, kNameWidth);
+    else folder_name(r.name, name);
+    const int i = kLabelIndent;
+    const int i2 = kLabelIndent + kSecondFolderLineIndent;
+    switch (content) {
+    case kFolderCompany:
+        return indented(i, r.company, 40, 1) || fixed("\n", 1, nullptr, 0, 1);
+    case kFolderName:
+        return indented(i, name, kNameWidth, 1) || fixed("\n", 1, nullptr, 0, 1);
+    default:
+        if (order == kFolderCompanyFirst) return indented(i, r.company, 40, 1) || indented(i2, r.name, kNameWidth, 1);
+        return indented(i, name, kNameWidth, 1) || indented(i2, r.company, 40, 1);
+    }
+}
+
+int address_block(const AddressRecord& r, int kind) {
+    const int i = kind == kKindEnvelope ? kEnvelopeIndent : kLabelIndent;
+    char natural[kNameWidth];
+    natural_name(r.name, natural);
+    const bool has_company = !all_blank(r.company, 40);
+    if (has_company) {
+        if (indented(i, r.company, 40, 1)) return 1;
+    } else {
+        // A turned-round name starts one column to the left of the other lines.
+        if (indented(name_comma(r.name) != 0 ? i - 1 : i, natural, kNameWidth, 1)) return 1;
+    }
+    const bool has_suite = !all_blank(r.suite, 5);
+    if (indented(i, r.address, trimmed_address_length(r.address), has_suite ? 0 : 1)) return 1;
+    if (has_suite && fixed("   Ste: ", 8, r.suite, 5, 1)) return 1;
+    if (indented(i, r.city, trimmed_city_length(r.city), 0) || fixed(", ", 2, r.prov_st, 3, 1)) return 1;
+    if (indented(i, r.pcode, 7, 1)) return 1;
+    if (has_company && !all_blank(r.name, kNameWidth)) {
+        const char* attention = kind == kKindEnvelope ? "\n\n\n\n  ATTENTION: " : "\n  ATTENTION: ";
+        if (fixed(attention, static_cast<int>(std::strlen(attention)), natural, kNameWidth, 1)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int name_comma(const char name[kNameWidth]) {
+    for (int i = 0; i < kNameWidth; ++i)
+        if (name[i] == ',') return i;
+    return 0;
+}
+
+void natural_name(const char name[kNameWidth], char out[kNameWidth]) {
+    const int c = name_comma(name);
+    if (c == 0) {
+        std::memcpy(out, name, kNameWidth);
+        return;
+    }
+    std::memset(out, ' ', kNameWidth);
+    const int first = c + 1;
+    const int given = up_to_blanks(name + first, kNameWidth - first, 2);
+    std::memcpy(out, name + first, static_cast<size_t>(given));
+    // given + 1 + c never passes the field: given <= 29 - c.
+    std::memcpy(out + given + 1, name, static_cast<size_t>(c));
+}
+
+void folder_name(const char name[kNameWidth], char out[kNameWidth]) {
+    std::memset(out, ' ', kNameWidth);
+    int end = kNameWidth;
+    while (end > 0 && name[end - 1] == ' ') --end;
+    if (end == 0) return;  // no name: no folder name either, rather than a lone comma
+    int start = end;
+    while (start > 0 && name[start - 1] != ' ') --start;
+    char turned[2 * kNameWidth + 2];
+    int n = 0;
+    std::memcpy(turned, name + start, static_cast<size_t>(end - start));
+    n = end - start;
+    turned[n++] = ',';
+    turned[n++] = ' ';
+    std::memcpy(turned + n, name, static_cast<size_t>(start));
+    n += start;
+    std::memcpy(out, turned, static_cast<size_t>(n < kNameWidth ? n : kNameWidth));
+}
+
+int trimmed_address_length(const char* address) { return up_to_blanks(address, 27, 3); }
+int trimmed_city_length(const char* city) { return up_to_blanks(city, 17, 2); }
+
+int print_label(int n, int kind, int size, int content, int order) {
+    if (g_record_count <= 0 || n < 1 || n > g_record_count) return 1;
+    const AddressRecord r = *record_at(n);
+    int stopped = size == kLabelFolder ? folder_label(r, content, order) : address_block(r, kind);
+    if (stopped) return 1;
+    return fixed("\x0C", 1, nullptr, 0, 0);
+}

@@ -1,0 +1,82 @@
+// Printer output and its failure prompt.
+#include "print/print_line.h"
+
+#include <cstring>
+
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+#include "platform/printer_port.h"
+#include "screen/card.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int kBusyPollMs = 50;
+
+// The printer's status once it is no longer busy. A printer that stays busy past
+// the limit counts as timed out, so that it cannot hold the program.
+uint8_t status_when_not_busy() {
+    uint8_t status = printer_status();
+    int waited_ms = 0;
+    while ((status & kLptNotBusy) == 0) {
+        if (waited_ms >= g_lpt_busy_limit_ms) return static_cast<uint8_t>(status | kLptTimeOut);
+        platform_sleep_ms(kBusyPollMs);
+        waited_ms += kBusyPollMs;
+        status = printer_status();
+    }
+    return status;
+}
+
+}  // namespace
+
+void draw_failure_prompt() {
+    set_window(16, 25, 20, 60);
+    set_background(4);
+    clear_window();
+    set_text_colour(0);
+    draw_frame(5, 36);
+    put_text_at(2, 6, "Print failed. Check Printer.");
+    set_position(4, 10);
+    set_text_colour(14);
+    put_text("<R>");
+    set_text_colour(0);
+    put_text("etry or");
+    set_text_colour(15);
+    put_text(" <Esc>");
+}
+
+bool print_failure_prompt() {
+    draw_failure_prompt();
+    bool retry;
+    for (;;) {
+        int key = platform_read_key();
+        if (key == 0) {
+            platform_read_key();  // the scan code of an extended key, ignored
+            continue;
+        }
+        if (key == 'R' || key == 'r') {
+            retry = true;
+            break;
+        }
+        if (key == kKeyEsc) {
+            retry = false;
+            break;
+        }
+    }
+    draw_card(12, 12, 24, 68);
+    return retry;
+}
+
+int print_line(uint8_t* line, const void* source, int column, int offset, int count, int end_of_line) {
+    if (count > 0) std::memmove(line + column, static_cast<const uint8_t*>(source) + offset, static_cast<size_t>(count));
+    int length = column + count;
+    if (end_of_line == 1) {
+        line[length] = 0x0D;
+        line[length + 1] = 0x0A;
+        length += 2;
+    }
+    while ((status_when_not_busy() & kLptFailureMask) != 0)
+        if (!print_failure_prompt()) return kPrintCancelled;
+    printer_put(line, static_cast<size_t>(length));
+    return kPrintSent;
+}

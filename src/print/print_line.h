@@ -1,0 +1,25 @@
+// Printer output: every printed byte goes through print_line, which places a piece
+// in the caller's line buffer, tests the printer once and sends the buffer's front
+// part. A printer fault shows the failure prompt, where R retries and Esc cancels.
+#pragma once
+
+#include <cstdint>
+
+// A line buffer holds the longest piece (46 blanks and a 40-character field) and
+// CR LF, with room to spare.
+constexpr int kPrintLineSize = 128;
+
+enum PrintResult : int {
+    kPrintSent = 0,
+    kPrintCancelled = 1,  // the user gave up at the failure prompt: stop the job
+};
+
+// Copies count bytes of source from offset into line at column (the areas may
+// overlap), adds CR LF when end_of_line is 1, tests the printer and sends line from
+// its first byte to the end of what was placed.
+int print_line(uint8_t* line, const void* source, int column, int offset, int count, int end_of_line);
+// The red box "Print failed. Check Printer." with its keys.
+void draw_failure_prompt();
+// The prompt of a printer fault: true for Retry (R), false for Esc. It leaves the
+// front card drawn empty.
+bool print_failure_prompt();

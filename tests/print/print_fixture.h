@@ -1,0 +1,80 @@
+// Helpers for the printing tests: records from a short table, a fresh store, a
+// printer in memory that takes the jobs, and a frozen clock for the card headings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/printer_memory.h"
+#include "records/store.h"
+#include "screen/screen.h"
+
+struct RecordRow {
+    const char* name;
+    const char* company;
+    const char* address;
+    const char* suite;
+    const char* city;
+    const char* prov_st;
+    const char* pcode;
+};
+
+inline void put_field(char* field, size_t width, const char* text) {
+    std::memset(field, ' ', width);
+    std::memcpy(field, text, std::min(width, std::strlen(text)));
+}
+
+inline AddressRecord make_print_record(const RecordRow& row) {
+    AddressRecord r;
+    blank_record(&r);
+    put_field(r.name, sizeof r.name, row.name);
+    put_field(r.company, sizeof r.company, row.company);
+    put_field(r.address, sizeof r.address, row.address);
+    put_field(r.suite, sizeof r.suite, row.suite);
+    put_field(r.city, sizeof r.city, row.city);
+    put_field(r.prov_st, sizeof r.prov_st, row.prov_st);
+    put_field(r.pcode, sizeof r.pcode, row.pcode);
+    return r;
+}
+
+// text cut or padded with blanks to width.
+inline std::string pad(const std::string& text, size_t width) {
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+inline std::string blanks(size_t n) { return std::string(n, ' '); }
+inline std::string field_text(const char* field, size_t width) { return std::string(field, width); }
+
+class PrintTest : public ::testing::Test {
+protected:
+    MemoryPrinter printer;
+    PrinterSink sink{};
+
+    void SetUp() override {
+        platform_open();
+        screen_reset();
+        release_blocks();
+        ASSERT_TRUE(alloc_first_block());
+        reset_store();
+        headless_set_clock(DosDate{15, 6, 1990, 5}, DosTime{9, 30, 0});
+        sink = memory_printer_sink(&printer);
+        printer_set_sink(&sink);
+    }
+    void TearDown() override {
+        printer_end_job();
+        printer_set_sink(nullptr);
+        headless_use_host_clock();
+        release_blocks();
+        reset_store();
+    }
+    // Appends the records in the order given: the tests list them sorted.
+    void store(const std::vector<AddressRecord>& records) {
+        for (const AddressRecord& r : records) append_record(r);
+    }
+};
