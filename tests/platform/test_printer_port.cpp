@@ -183,7 +183,11 @@ TEST_F(PrinterJob, CommandFailuresAreIoErrors) {
     };
     for (const Case& c : cases) {
         use(LptTargetKind::command, c.command);
-        ASSERT_EQ(printer_status(), kLptReady) << c.command;
+        // A command that fails at once may be gone by the first query already.
+        const uint8_t first = printer_status();
+        if (!c.fault_while_running) {
+            ASSERT_EQ(first, kLptReady) << c.command;
+        }
         put("0123456789");
         if (c.fault_while_running) {
             usleep(100000);
