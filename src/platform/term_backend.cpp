@@ -28,6 +28,7 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 #include "platform/render.h"
 
 namespace {
@@ -54,6 +55,7 @@ std::deque<uint8_t> g_queue;
 KeyDecoder g_decoder{};
 int g_failed_waits = 0;
 constexpr int kLostTerminalWaits = 1000;
+constexpr int kQuitPollMs = 500;
 
 // The kept messages as one block of lines, so that a signal handler can write it
 // without allocating.
@@ -66,10 +68,12 @@ volatile sig_atomic_t g_in_signal = 0;
 volatile sig_atomic_t g_resumed = 0;
 struct sigaction g_library_tstp;  // the library's own stop handler, which this wraps
 
+// A write held up by the terminal (output stopped, a connection that hangs) gives up
+// when a quit signal interrupts it, so that the program can end.
 void write_all(int fd, const char* text, size_t len) {
     while (len > 0) {
         ssize_t n = write(fd, text, len);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR && platform_pending_quit() == 0) continue;
         if (n <= 0) return;
         text += n;
         len -= static_cast<size_t>(n);
@@ -309,8 +313,8 @@ void note_failed_wait(long start_ms, int timeout_ms) {
         return;
     }
     if (++g_failed_waits < kLostTerminalWaits) return;
-    platform_close();
-    std::exit(128 + SIGHUP);
+    platform_note_quit(SIGHUP);
+    platform_check_quit();
 }
 
 // Reads one report of the terminal, waiting up to timeout_ms (-1 forever), and
@@ -321,6 +325,7 @@ bool read_report(int timeout_ms) {
     long start = timeout_ms != 0 ? now_ms() : 0;
     int kind = wget_wch(stdscr, &ch);
     if (kind == ERR) {
+        if (platform_pending_quit() != 0) return false;
         if (g_resumed) {
             redraw_after_stop();
             return false;
@@ -345,6 +350,7 @@ bool read_report(int timeout_ms) {
 // Takes the terminal's reports into the queue, waiting up to timeout_ms for the
 // first; an Esc is held until the next report or the end of the Alt-prefix time.
 void pump(int timeout_ms) {
+    platform_check_quit();
     if (!read_report(timeout_ms)) return;
     while (key_decoder_waiting(&g_decoder)) {
         // The library has already waited its escape delay for a key sequence, so a
@@ -363,7 +369,7 @@ void print_kept_messages() {
     if (from < g_kept_len) write_all(STDOUT_FILENO, g_kept + from, g_kept_len - from);
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT: restore the terminal and end with 128 + signal.
+// A crash: restore the terminal and print the kept messages from the handler.
 // endwin is not strictly async-signal-safe, but it only writes the terminal's reset
 // strings and restores its modes, which is what this must do.
 void restore_in_signal() {
@@ -377,9 +383,12 @@ void restore_in_signal() {
     print_kept_messages();
 }
 
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT: noted here; a wait for a key that it interrupts
+// (the handler is installed without SA_RESTART) ends the program (platform/quit.h).
 void on_quit_signal(int sig) {
-    restore_in_signal();
-    _exit(128 + sig);
+    const int saved_errno = errno;
+    platform_note_quit(sig);
+    errno = saved_errno;
 }
 
 // A crash restores the terminal too, then takes its normal course (core dump).
@@ -548,6 +557,7 @@ void platform_flush() {
 }
 
 bool platform_key_waiting() {
+    platform_check_quit();
     if (!queue_empty()) return true;
     if (!g_open) return false;
     platform_flush();
@@ -556,10 +566,13 @@ bool platform_key_waiting() {
 }
 
 int platform_read_key() {
+    platform_check_quit();
     if (queue_empty()) {
         if (!g_open) return 0x1B;
         platform_flush();
-        while (queue_empty()) pump(-1);
+        // A signal that comes just before the wait starts cannot interrupt it: the
+        // wait wakes up now and then to look.
+        while (queue_empty()) pump(kQuitPollMs);
     }
     int byte = g_queue.front();
     g_queue.pop_front();
@@ -567,13 +580,15 @@ int platform_read_key() {
 }
 
 bool platform_wait_key(int timeout_ms) {
+    platform_check_quit();
     if (!queue_empty()) return true;
     if (!g_open) return false;
     platform_flush();
     long deadline = now_ms() + (timeout_ms > 0 ? timeout_ms : 0);
     for (;;) {
         long left = deadline - now_ms();
-        pump(left > 0 ? static_cast<int>(left) : 0);
+        long slice = left < kQuitPollMs ? left : kQuitPollMs;
+        pump(slice > 0 ? static_cast<int>(slice) : 0);
         if (!queue_empty()) return true;
         if (left <= 0) return false;
     }

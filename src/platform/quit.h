@@ -1,0 +1,22 @@
+// Ending the program on a quit signal (SIGHUP from a closed terminal or a dropped
+// connection, SIGTERM, SIGINT, SIGQUIT) without losing the work in memory. The signal
+// handler only notes the signal; the program ends at its next wait for a key, where
+// the store is whole: the quit hook (the program's, e.g. to keep unsaved changes)
+// runs there, outside the handler, then the terminal is restored, the hook's line
+// goes to standard error and the program exits with 128 + signal. A save under way
+// is never cut short by it: the save reads no keys.
+#pragma once
+
+#include <cstddef>
+
+// Runs once when the program ends on a quit signal; may leave one line (without a
+// newline) in line for standard error, to be printed after the terminal is restored.
+using QuitHook = void (*)(int signal, char* line, size_t size);
+void platform_set_quit_hook(QuitHook hook);
+
+// From a signal handler (async-signal-safe): remembers the first quit signal.
+void platform_note_quit(int signal);
+// The quit signal noted and not yet acted on, or 0.
+int platform_pending_quit();
+// Ends the program now when a quit signal is pending; returns otherwise.
+void platform_check_quit();
