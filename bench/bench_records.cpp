@@ -8,7 +8,8 @@
 
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/terminal.h"
 #include "records/datafile.h"
 #include "records/save.h"
 #include "screen/screen.h"

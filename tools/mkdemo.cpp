@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
-#include "platform/platform.h"
+#include "platform/dosfile.h"
 #include "records/datafile.h"
 #include "records/record.h"
 #include "records/store.h"
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     }
     int handle = dos_create(output.c_str());
     if (handle < 0) {
-        std::fprintf(stderr, "telvara_mkdemo: cannot create %s: %s\n", argv[2], dos_last_error());
+        std::fprintf(stderr, "telvara_mkdemo: cannot create %s: %s\n", argv[2], dos_last_error_text());
         return 1;
     }
     bool ok = write_data_file(handle) == 0;

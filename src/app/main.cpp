@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "platform/platform.h"
+#include "platform/terminal.h"
 
 namespace {
 

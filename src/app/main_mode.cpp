@@ -6,7 +6,7 @@
 #include "app/app.h"
 #include "editing/editing.h"
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/keyboard.h"
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"

@@ -9,7 +9,11 @@
 #include "config/config.h"
 #include "config/modem_setup.h"
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/keyboard.h"
+#include "platform/screen_cells.h"
+#include "platform/terminal.h"
+#include "platform/timed_wait.h"
 #include "records/datafile.h"
 #include "records/store.h"
 #include "screen/bars.h"
@@ -41,11 +45,6 @@ void print_fatal_line(const char* text) {
     platform_keep_message(text);
 }
 
-// Copies the short reason of the last failed open, which the next call may replace.
-void copy_reason(char* out, size_t size) {
-    std::snprintf(out, size, "%s", dos_last_error());
-}
-
 // Shows why the name could not be opened or created; the leaving dialog follows, from
 // which Enter comes back to the file prompt.
 Choice refuse_name(const char* reason) {
@@ -60,16 +59,11 @@ Choice open_or_create() {
         dos_close(handle);
         return Choice::chosen;
     }
-    char reason[80];
-    copy_reason(reason, sizeof reason);
     // Only a name that does not exist is created: creating truncates, and a file that
     // exists but refuses reading must not lose what it holds.
-    if (std::strcmp(reason, "file not found") != 0) return refuse_name(reason);
+    if (dos_last_error() != DosError::file_not_found) return refuse_name(dos_last_error_text());
     handle = dos_create(g_data_file_name);
-    if (handle < 0) {
-        copy_reason(reason, sizeof reason);
-        return refuse_name(reason);
-    }
+    if (handle < 0) return refuse_name(dos_last_error_text());
     static const unsigned char kEmpty[2] = {0, 0};
     bool ok = dos_write(handle, kEmpty, 2) == 2;
     ok = dos_close(handle) && ok;
@@ -83,12 +77,6 @@ void draw_progress_box() {
     put_text_at(2, 2, "Please wait");
     put_text_at(4, 2, "loading file....");
     set_text_colour(15);
-}
-
-int seconds_of_day() {
-    DosTime now;
-    platform_get_time(&now);
-    return now.hour * 3600 + now.minute * 60 + now.second;
 }
 
 }  // namespace
@@ -199,9 +187,7 @@ Loaded load_data_file() {
     whole_screen(7);
     int handle = dos_open_update(g_data_file_name);
     if (handle < 0) {
-        char reason[80];
-        copy_reason(reason, sizeof reason);
-        message_box("cannot open file", g_data_file_name, reason);
+        message_box("cannot open file", g_data_file_name, dos_last_error_text());
         return Loaded::bad_file;
     }
     if (!g_block1 && !alloc_first_block()) {
@@ -253,14 +239,7 @@ void show_tagged_notice() {
     set_text_colour(31);
     put_text_at(2, 5, "File contains tagged records");
     platform_flush();
-    // Counted as elapsed seconds modulo a day, so that a notice shown just before
-    // midnight does not wait for a second that never comes.
-    int start = seconds_of_day();
-    while ((seconds_of_day() - start + 86400) % 86400 < 3) {
-        // Sleep to just past the next whole second: one wake-up per second.
-        int ms = platform_ms_to_next_minute() % 1000;
-        platform_sleep_ms(ms > 0 ? ms + 5 : 1000);
-    }
+    timed_wait(3, KeyEndsWait::no);
     set_text_colour(15);
     draw_card(12, 12, 24, 68);
     show_record(g_current_record);

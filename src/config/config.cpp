@@ -2,11 +2,10 @@
 // rewritten by its modem setup screen) and the setup program's whole 121-byte record.
 #include "config/config.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/le_word.h"
 
 int16_t g_com_port = 0;
 int16_t g_dial_method = 0;
@@ -17,16 +16,9 @@ namespace {
 constexpr const char* kConfigName = "TELVRA.CFG";
 constexpr int kModemBytes = 6;
 
-int16_t get_word(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
-
-void put_word(uint8_t* p, int value) {
-    p[0] = static_cast<uint8_t>(value & 0xFF);
-    p[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-
 void modem_bytes(uint8_t* bytes) {
-    put_word(bytes, g_com_port);
-    put_word(bytes + 2, g_dial_method);
+    le_put_word(bytes, g_com_port);
+    le_put_word(bytes + 2, g_dial_method);
     bytes[4] = static_cast<uint8_t>(g_dialout[0]);
     bytes[5] = static_cast<uint8_t>(g_dialout[1]);
 }
@@ -45,7 +37,7 @@ int16_t read_word(Reader* in) {
         in->pos = in->length;
         return -1;
     }
-    const int16_t value = get_word(in->bytes + in->pos);
+    const int16_t value = le_get_word(in->bytes + in->pos);
     in->pos += 2;
     return value;
 }
@@ -62,7 +54,7 @@ void read_text(Reader* in, char* field, size_t width) {
 void encode(const SetupConfig& c, uint8_t* out) {
     uint8_t* p = out;
     auto word = [&p](int v) {
-        put_word(p, v);
+        le_put_word(p, v);
         p += 2;
     };
     auto text = [&p](const char* field, size_t width) {
@@ -89,8 +81,8 @@ void encode(const SetupConfig& c, uint8_t* out) {
 }  // namespace
 
 void config_decode_modem(const uint8_t* bytes, size_t length) {
-    g_com_port = length >= 2 ? get_word(bytes) : -1;
-    g_dial_method = length >= 4 ? get_word(bytes + 2) : -1;
+    g_com_port = length >= 2 ? le_get_word(bytes) : -1;
+    g_dial_method = length >= 4 ? le_get_word(bytes + 2) : -1;
     // A file cut short before the dial-out digits means no dial-out digits.
     g_dialout[0] = length >= 5 ? static_cast<char>(bytes[4]) : ' ';
     g_dialout[1] = length >= 6 ? static_cast<char>(bytes[5]) : ' ';
@@ -111,7 +103,7 @@ int config_bootstrap() {
     std::memset(g_dialout, 0, sizeof g_dialout);
     // Only a missing file is created: creating truncates, and a file that exists but
     // refuses reading still holds the setup program's settings.
-    if (std::strcmp(dos_last_error(), "file not found") != 0) return 1;
+    if (dos_last_error() != DosError::file_not_found) return 1;
     handle = dos_create(kConfigName);
     if (handle < 0) return 1;
     const uint8_t defaults[kModemBytes] = {0x01, 0x00, 0x01, 0x00, 0x20, 0x20};
@@ -155,27 +147,22 @@ void config_decode(const uint8_t* bytes, size_t length, SetupConfig* config) {
 }
 
 int config_read(const char* host_path, SetupConfig* config) {
-    char path[4096];
-    if (!host_find_path(host_path, path, sizeof path)) return 1;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return 1;
+    const int handle = host_open_read(host_path);
+    if (handle < 0) return 1;
     uint8_t bytes[kConfigFileSize];
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    config_decode(bytes, got, config);
+    const long got = dos_read(handle, bytes, kConfigFileSize);
+    dos_close(handle);
+    config_decode(bytes, got < 0 ? 0 : static_cast<size_t>(got), config);
     return 0;
 }
 
 int config_write(const char* host_path, const SetupConfig& config) {
-    char path[4096];
-    if (!host_find_path(host_path, path, sizeof path)) return 1;
     // Update in place, never truncating: only the 121 bytes of the record are rewritten.
-    std::FILE* file = std::fopen(path, "r+b");
-    if (!file && errno == ENOENT) file = std::fopen(path, "wb");
-    if (!file) return 1;
+    const int handle = host_open_or_create(host_path);
+    if (handle < 0) return 1;
     uint8_t bytes[kConfigFileSize];
     encode(config, bytes);
-    const bool written = std::fwrite(bytes, 1, kConfigFileSize, file) == static_cast<size_t>(kConfigFileSize);
-    const bool closed = std::fclose(file) == 0;
+    const bool written = dos_write(handle, bytes, kConfigFileSize) == kConfigFileSize;
+    const bool closed = dos_close(handle);
     return written && closed ? 0 : 1;
 }

@@ -6,7 +6,8 @@
 
 #include "config/config.h"
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/keyboard.h"
+#include "platform/screen_cells.h"
 #include "screen/clock.h"
 #include "screen/option.h"
 #include "screen/screen.h"

@@ -4,7 +4,7 @@
 // record without dialog and without touching the lists.
 #include "editing/editing.h"
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/keyboard.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/screen.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editing/editing.h"
-#include "platform/platform.h"
+#include "platform/keyboard.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/line_input.h"

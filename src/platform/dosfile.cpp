@@ -13,7 +13,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/host_io.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr int kCurrentDrive = 3;    // C:
 
 bool g_env_read = false;
 std::string g_drive_root[kDriveCount];  // empty = unmapped
-const char* g_last_error = "";
+DosError g_last_error = DosError::none;
 
 void read_environment() {
     for (int d = 1; d < kDriveCount; ++d) {
@@ -99,50 +101,60 @@ std::string resolve_parts(std::string base, const std::string& rel) {
 
 bool copy_out(const std::string& path, char* out, size_t size) {
     if (path.size() + 1 > size) {
-        g_last_error = "name too long";
+        g_last_error = DosError::name_too_long;
         return false;
     }
     std::memcpy(out, path.c_str(), path.size() + 1);
     return true;
 }
 
-const char* error_text(int err) {
+DosError error_of(int err) {
     switch (err) {
-        case ENOENT: return "file not found";
-        case ENOTDIR: return "path not found";
-        case EISDIR: return "is a directory";
+        case ENOENT: return DosError::file_not_found;
+        case ENOTDIR: return DosError::path_not_found;
+        case EISDIR: return DosError::is_directory;
         case EACCES:
-        case EPERM: return "permission denied";
+        case EPERM: return DosError::access_denied;
         case ENOSPC:
-        case EDQUOT: return "disk full";
-        case EROFS: return "read-only file system";
+        case EDQUOT: return DosError::disk_full;
+        case EROFS: return DosError::read_only;
         case EMFILE:
-        case ENFILE: return "too many open files";
-        case ENAMETOOLONG: return "name too long";
-        case EIO: return "i/o error";
-        default: return "cannot open file";
+        case ENFILE: return DosError::too_many_open;
+        case ENAMETOOLONG: return DosError::name_too_long;
+        case EIO: return DosError::io_error;
+        default: return DosError::other;
     }
 }
 
-int open_dos(const char* dos_name, int flags) {
-    char path[4096];
-    if (!dos_host_path(dos_name, path, sizeof path)) return -1;
+int open_path(const char* path, int flags) {
     int fd;
     do {
-        fd = open(path, flags | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+        fd = host_io_open(path, flags, 0600);
+    } while (fd == -EINTR);
     if (fd < 0) {
-        g_last_error = error_text(errno);
+        g_last_error = error_of(-fd);
         return -1;
     }
     // A directory opens for reading on Linux; DOS refuses it.
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        g_last_error = error_text(EISDIR);
+        host_io_close(fd);
+        g_last_error = DosError::is_directory;
         return -1;
     }
     return fd;
+}
+
+int open_dos(const char* dos_name, int flags) {
+    char path[4096];
+    if (!dos_host_path(dos_name, path, sizeof path)) return -1;
+    return open_path(path, flags);
+}
+
+int open_host(const char* host_path, int flags) {
+    char path[4096];
+    if (!host_find_path(host_path, path, sizeof path)) return -1;
+    return open_path(path, flags);
 }
 
 // Matches name against a DOS pattern with * (any run) and ? (any one character).
@@ -173,7 +185,7 @@ bool dos_host_path(const char* dos_name, char* host_path, size_t size) {
         int drive = fold(name[0]) - 'A' + 1;
         base = drive_root(drive);
         if (base.empty()) {
-            g_last_error = "drive not mapped";
+            g_last_error = DosError::drive_not_mapped;
             return false;
         }
         name.erase(0, 2);
@@ -220,15 +232,11 @@ bool dos_find_first(const char* dos_name) {
 
 int dos_open_read(const char* dos_name) { return open_dos(dos_name, O_RDONLY); }
 int dos_open_update(const char* dos_name) { return open_dos(dos_name, O_RDWR); }
-
-int dos_create(const char* dos_name) {
-    if (g_faults.create_failures > 0) {
-        --g_faults.create_failures;
-        g_last_error = error_text(EACCES);
-        return -1;
-    }
-    return open_dos(dos_name, O_RDWR | O_CREAT | O_TRUNC);
-}
+int dos_create(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT | O_TRUNC); }
+int dos_open_or_create(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT); }
+int dos_open_append(const char* dos_name) { return open_dos(dos_name, O_WRONLY | O_CREAT | O_APPEND); }
+int host_open_read(const char* host_path) { return open_host(host_path, O_RDONLY); }
+int host_open_or_create(const char* host_path) { return open_host(host_path, O_RDWR | O_CREAT); }
 
 long dos_read(int handle, void* buffer, long count) {
     long done = 0;
@@ -237,7 +245,7 @@ long dos_read(int handle, void* buffer, long count) {
         ssize_t n = read(handle, p + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            g_last_error = error_text(errno);
+            g_last_error = error_of(errno);
             return done > 0 ? done : -1;
         }
         if (n == 0) break;
@@ -247,63 +255,79 @@ long dos_read(int handle, void* buffer, long count) {
 }
 
 long dos_write(int handle, const void* buffer, long count) {
-    long allowed = count;
-    if (g_faults.write_budget >= 0 && g_faults.write_budget < allowed) allowed = static_cast<long>(g_faults.write_budget);
     long done = 0;
     const char* p = static_cast<const char*>(buffer);
-    while (done < allowed) {
-        ssize_t n = write(handle, p + done, static_cast<size_t>(allowed - done));
-        if (n < 0 && errno == EINTR) continue;
+    while (done < count) {
+        long n = host_io_write(handle, p + done, static_cast<size_t>(count - done));
+        if (n == -EINTR) continue;
         if (n <= 0) {
-            int err = n < 0 ? errno : ENOSPC;
-            g_last_error = error_text(err);
+            // A write that takes nothing means the disk is full.
+            int err = n < 0 ? static_cast<int>(-n) : ENOSPC;
+            g_last_error = error_of(err);
             if (done == 0 && err != ENOSPC) return -1;
             break;
         }
         done += n;
     }
-    if (g_faults.write_budget >= 0) g_faults.write_budget -= done;
-    if (done < count && allowed < count) g_last_error = error_text(ENOSPC);
     return done;
+}
+
+long dos_seek(int handle, long offset, DosSeek from) {
+    int whence = from == DosSeek::start ? SEEK_SET : (from == DosSeek::current ? SEEK_CUR : SEEK_END);
+    off_t pos = lseek(handle, static_cast<off_t>(offset), whence);
+    if (pos < 0) {
+        g_last_error = error_of(errno);
+        return -1;
+    }
+    return static_cast<long>(pos);
 }
 
 bool dos_commit(int handle) {
     if (fsync(handle) == 0) return true;
     // Devices and pipes cannot be synchronised; there is nothing to flush.
     if (errno == EINVAL || errno == EROFS) return true;
-    g_last_error = error_text(errno);
+    g_last_error = error_of(errno);
     return false;
 }
 
 bool dos_close(int handle) {
-    bool ok = close(handle) == 0;
-    if (!ok) g_last_error = error_text(errno);
-    if (g_faults.close_fails) {
-        g_last_error = "i/o error";
-        return false;
-    }
-    return ok;
+    int rc = host_io_close(handle);
+    if (rc < 0) g_last_error = error_of(-rc);
+    return rc == 0;
 }
 
-const char* dos_last_error() { return g_last_error; }
+DosError dos_last_error() { return g_last_error; }
+
+const char* dos_error_text(DosError error) {
+    switch (error) {
+        case DosError::none: return "";
+        case DosError::file_not_found: return "file not found";
+        case DosError::path_not_found: return "path not found";
+        case DosError::is_directory: return "is a directory";
+        case DosError::access_denied: return "permission denied";
+        case DosError::disk_full: return "disk full";
+        case DosError::read_only: return "read-only file system";
+        case DosError::too_many_open: return "too many open files";
+        case DosError::name_too_long: return "name too long";
+        case DosError::io_error: return "i/o error";
+        case DosError::drive_not_mapped: return "drive not mapped";
+        case DosError::other: break;
+    }
+    return "cannot open file";
+}
 
 int dos_current_drive() { return kCurrentDrive; }
 
 bool dos_free_space(int drive, uint64_t* bytes) {
     int d = drive == 0 ? kCurrentDrive : drive;
     if (d < 1 || d >= kDriveCount) return false;
-    int64_t fault = g_faults.free_space[drive];
-    if (fault == -1 && d != drive) fault = g_faults.free_space[d];
-    if (fault == -1 && d == kCurrentDrive) fault = g_faults.free_space[0];
-    if (fault == -2) return false;
-    if (fault >= 0) {
-        *bytes = static_cast<uint64_t>(fault);
-        return true;
-    }
-    const std::string& root = drive_root(d);
-    if (root.empty()) return false;
+    return host_io_free_space(drive, d, drive_root(d).c_str(), bytes);
+}
+
+bool host_io_statvfs_free(const char* root, uint64_t* bytes) {
+    if (*root == '\0') return false;
     struct statvfs vfs;
-    if (statvfs(root.c_str(), &vfs) != 0) return false;
+    if (statvfs(root, &vfs) != 0) return false;
     *bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
     return true;
 }

@@ -1,12 +1,17 @@
 // The headless backend's controls for tests: a scripted keyboard that answers Esc once
-// its script has run out (so that no modal loop under test can hang), the bell count,
-// the kept messages, a fixed clock, and readable views of the screen cells.
+// its script has run out (so that no modal loop under test can hang), idle steps in
+// the script during which time passes without a key, the bell count, the kept
+// messages, a fixed clock, the provoked faults, and readable views of the screen cells.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/faults.h"
+#include "platform/keyboard.h"
+#include "platform/screen_cells.h"
+#include "platform/terminal.h"
+#include "platform/time_of_day.h"
 
 // Replaces the key script. Bytes are DOS key bytes; use ext() for extended keys.
 void headless_set_keys(const std::string& keys);
@@ -15,11 +20,16 @@ void headless_add_keys(const std::string& keys);
 size_t headless_keys_left();
 // A 0 byte followed by the scan code, as an extended key arrives.
 std::string ext(int scan_code);
+// An idle step: no key for the given seconds. While it is pending no key is waiting;
+// waiting for a key, reading one and sleeping use it up, and move the frozen clock on
+// by the time they take (with the host clock the step passes at once).
+std::string no_key_for(int seconds);
 
 int headless_bell_count();
 const std::vector<std::string>& headless_kept_messages();
 
-// Freezes the clock at the given local date and time; platform_sleep_ms advances it.
+// Freezes the clock at the given local date and time, at the start of that second;
+// sleeps, waits and idle steps advance it.
 // Without it the headless clock is the host's.
 void headless_set_clock(const DosDate& date, const DosTime& time);
 void headless_use_host_clock();

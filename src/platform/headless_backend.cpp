@@ -1,5 +1,6 @@
 // Headless backend: the screen is the cell array with nothing behind it, keys come
-// from a script, and time can be frozen. Used by every unit and flow test.
+// from a script that may hold idle steps, and time can be frozen. Used by every unit
+// and flow test.
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -21,6 +22,61 @@ size_t g_snapshot_at = std::string::npos;
 Cell g_snapshot[kScreenRows][kScreenCols];
 int g_snapshot_cursor[2];
 CursorShape g_snapshot_shape = CursorShape::hidden;
+int g_clock_ms = 0;  // milliseconds into the frozen second
+
+// An idle step in the script: a 0, this marker (no key has it as its scan code) and
+// the seconds as a little-endian word.
+constexpr unsigned char kIdleMarker = 0xFF;
+constexpr size_t kIdleBytes = 4;
+long g_idle_left_ms = -1;  // what is left of the step at g_key_pos; -1 not begun
+
+bool idle_pending() {
+    return g_key_pos + kIdleBytes <= g_keys.size() && g_keys[g_key_pos] == '\0' &&
+           static_cast<unsigned char>(g_keys[g_key_pos + 1]) == kIdleMarker;
+}
+
+long idle_left_ms() {
+    if (g_idle_left_ms < 0) {
+        long seconds = static_cast<unsigned char>(g_keys[g_key_pos + 2]) |
+                       (static_cast<unsigned char>(g_keys[g_key_pos + 3]) << 8);
+        g_idle_left_ms = seconds * 1000;
+    }
+    return g_idle_left_ms;
+}
+
+void advance_clock(long ms) {
+    if (!g_clock_fixed || ms <= 0) return;
+    long total = g_clock_ms + ms;
+    g_clock_tm.tm_sec += static_cast<int>(total / 1000);
+    g_clock_ms = static_cast<int>(total % 1000);
+    std::mktime(&g_clock_tm);
+}
+
+// Lets up to ms pass in idle steps; returns the time that passed.
+long use_idle(long ms) {
+    long passed = 0;
+    while (ms > passed && idle_pending()) {
+        long take = idle_left_ms();
+        if (take > ms - passed) take = ms - passed;
+        g_idle_left_ms -= take;
+        passed += take;
+        if (g_idle_left_ms == 0) {
+            g_key_pos += kIdleBytes;
+            g_idle_left_ms = -1;
+        }
+    }
+    advance_clock(passed);
+    return passed;
+}
+
+void take_snapshot_when_due() {
+    if (g_key_pos != g_snapshot_at) return;
+    std::memcpy(g_snapshot, g_cells, sizeof g_snapshot);
+    g_snapshot_cursor[0] = g_cursor_row;
+    g_snapshot_cursor[1] = g_cursor_col;
+    g_snapshot_shape = g_cursor_shape;
+    g_snapshot_at = std::string::npos;
+}
 }  // namespace
 
 void platform_open() {
@@ -36,25 +92,35 @@ void platform_flush() { ++g_flushes; }
 void headless_set_keys(const std::string& keys) {
     g_keys = keys;
     g_key_pos = 0;
+    g_idle_left_ms = -1;
 }
 void headless_add_keys(const std::string& keys) { g_keys += keys; }
 size_t headless_keys_left() { return g_keys.size() - g_key_pos; }
 std::string ext(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+std::string no_key_for(int seconds) {
+    std::string step(kIdleBytes, '\0');
+    step[1] = static_cast<char>(kIdleMarker);
+    step[2] = static_cast<char>(seconds & 0xFF);
+    step[3] = static_cast<char>((seconds >> 8) & 0xFF);
+    return step;
+}
 
-// An exhausted script keeps answering Esc, so a key is always waiting.
-bool platform_key_waiting() { return true; }
+// An exhausted script keeps answering Esc, so a key is always waiting but during an
+// idle step.
+bool platform_key_waiting() { return !idle_pending(); }
 int platform_read_key() {
-    if (g_key_pos == g_snapshot_at) {
-        std::memcpy(g_snapshot, g_cells, sizeof g_snapshot);
-        g_snapshot_cursor[0] = g_cursor_row;
-        g_snapshot_cursor[1] = g_cursor_col;
-        g_snapshot_shape = g_cursor_shape;
-        g_snapshot_at = std::string::npos;
+    take_snapshot_when_due();
+    while (idle_pending()) {
+        use_idle(idle_left_ms());
+        take_snapshot_when_due();
     }
     if (g_key_pos < g_keys.size()) return static_cast<unsigned char>(g_keys[g_key_pos++]);
     return kKeyEsc;
 }
-bool platform_wait_key(int) { return true; }
+bool platform_wait_key(int timeout_ms) {
+    use_idle(timeout_ms > 0 ? timeout_ms : 0);
+    return !idle_pending();
+}
 
 void platform_bell() { ++g_bells; }
 int headless_bell_count() { return g_bells; }
@@ -71,6 +137,7 @@ void headless_set_clock(const DosDate& date, const DosTime& time) {
     g_clock_tm.tm_min = time.minute;
     g_clock_tm.tm_sec = time.second;
     g_clock_tm.tm_isdst = -1;
+    g_clock_ms = 0;
     std::mktime(&g_clock_tm);  // fills in the day of the week
 }
 void headless_use_host_clock() { g_clock_fixed = false; }
@@ -92,16 +159,17 @@ void platform_get_date(DosDate* date) {
     *date = DosDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_wday};
 }
 void platform_sleep_ms(int ms) {
+    if (ms <= 0) return;
+    long idle = use_idle(ms);
     if (g_clock_fixed) {
-        g_clock_tm.tm_sec += (ms + 999) / 1000;
-        std::mktime(&g_clock_tm);
+        advance_clock(ms - idle);
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (idle == 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 int platform_ms_to_next_minute() {
     std::tm tm = now_tm();
-    return (60 - tm.tm_sec) * 1000;
+    return (60 - tm.tm_sec) * 1000 - (g_clock_fixed ? g_clock_ms : 0);
 }
 
 std::string headless_text(int row, int col, int len) {

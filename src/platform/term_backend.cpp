@@ -27,7 +27,9 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "platform/platform.h"
+#include "platform/keyboard.h"
+#include "platform/screen_cells.h"
+#include "platform/terminal.h"
 #include "platform/quit.h"
 #include "platform/render.h"
 

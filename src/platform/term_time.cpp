@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/platform.h"
+#include "platform/time_of_day.h"
+#include "platform/terminal.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/keyboard.h"
+#include "platform/time_of_day.h"
 #include "platform/printer_port.h"
 #include "screen/card.h"
 #include "screen/screen.h"

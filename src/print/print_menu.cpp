@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/keyboard.h"
 #include "platform/printer_port.h"
 #include "print/card_print.h"
 #include "print/label_print.h"

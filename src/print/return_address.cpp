@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/dosfile.h"
 
 void return_address_file_name(const char field[kReturnNameField], char out[kReturnFileNameSize]) {
     if (field[0] == ' ') {

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/le_word.h"
 #include "records/store.h"
 
 namespace {
@@ -19,13 +20,6 @@ constexpr long kMaxFileBytes = 4 + static_cast<long>(kRecordSize) * kMaxRecords 
 
 // The whole file, one byte more than the largest valid one so that a longer file shows.
 uint8_t s_file[kMaxFileBytes + 1];
-
-int get_word(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
-
-void put_word(uint8_t* p, int value) {
-    p[0] = static_cast<uint8_t>(value & 0xFF);
-    p[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
 
 // Reads until end of file or until the buffer is full; -1 on a read error. A file longer
 // than the largest valid one is cut at one byte over, which the checks see as too long.
@@ -44,14 +38,14 @@ long read_whole(int handle) {
 
 DataFileProblem check_file(const uint8_t* file, long length) {
     if (length < 2) return DataFileProblem::too_short;
-    const int n = get_word(file);
+    const int n = le_get_word(file);
     if (n < 0 || n > kMaxRecords) return DataFileProblem::bad_record_count;
     const long records_end = 2 + static_cast<long>(kRecordSize) * n;
     if (length < records_end) return DataFileProblem::too_short;
     // A new file ends after its record count: no tag count means no tags.
     if (length == records_end) return DataFileProblem::ok;
     if (length < records_end + 2) return DataFileProblem::too_short;
-    const int t = get_word(file + records_end);
+    const int t = le_get_word(file + records_end);
     if (t < 0 || t > n) return DataFileProblem::bad_tag_count;
     const long file_end = records_end + 2 + 2L * t;
     if (length < file_end) return DataFileProblem::too_short;
@@ -59,7 +53,7 @@ DataFileProblem check_file(const uint8_t* file, long length) {
     static bool seen[kMaxRecords + 1];
     std::memset(seen, 0, sizeof(seen));
     for (int i = 0; i < t; ++i) {
-        const int e = get_word(file + records_end + 2 + 2L * i);
+        const int e = le_get_word(file + records_end + 2 + 2L * i);
         if (e < 1 || e > n) return DataFileProblem::bad_tag_entry;
         if (seen[e]) return DataFileProblem::duplicate_tag;
         seen[e] = true;
@@ -102,12 +96,12 @@ DataFileProblem load_data_file_bytes(const uint8_t* file, long length) {
     const DataFileProblem problem = check_file(file, length);
     if (problem != DataFileProblem::ok) return problem;
     if (!g_block1) return DataFileProblem::no_memory;
-    const int n = get_word(file);
+    const int n = le_get_word(file);
     if (n > kFirstBlockSlots && !g_block2_present && !alloc_second_block()) return DataFileProblem::no_memory;
     for (int k = 1; k <= n; ++k) std::memcpy(record_at(k), file + 2 + static_cast<long>(kRecordSize) * (k - 1), kRecordSize);
     const long records_end = 2 + static_cast<long>(kRecordSize) * n;
-    const int t = length == records_end ? 0 : get_word(file + records_end);
-    for (int i = 0; i < t; ++i) g_tag_list[i] = static_cast<int16_t>(get_word(file + records_end + 2 + 2L * i));
+    const int t = length == records_end ? 0 : le_get_word(file + records_end);
+    for (int i = 0; i < t; ++i) g_tag_list[i] = static_cast<int16_t>(le_get_word(file + records_end + 2 + 2L * i));
     g_record_count = static_cast<int16_t>(n);
     g_tag_count = static_cast<int16_t>(t);
     return DataFileProblem::ok;
@@ -116,7 +110,7 @@ DataFileProblem load_data_file_bytes(const uint8_t* file, long length) {
 int write_data_file(int handle) {
     const int n = g_record_count;
     uint8_t word[2];
-    put_word(word, n);
+    le_put_word(word, n);
     if (!write_all(handle, word, 2)) return 1;
     for (int first = 1; first <= n; first += kRunRecords) {
         int run = n - first + 1;
@@ -124,11 +118,11 @@ int write_data_file(int handle) {
         // A run never crosses into the second block: 500 is a multiple of 250.
         if (!write_all(handle, record_at(first), static_cast<long>(run) * kRecordSize)) return 1;
     }
-    put_word(word, g_tag_count);
+    le_put_word(word, g_tag_count);
     if (!write_all(handle, word, 2)) return 1;
     if (g_tag_count > 0) {
         uint8_t tags[2 * kMaxRecords];
-        for (int i = 0; i < g_tag_count; ++i) put_word(tags + 2 * i, g_tag_list[i]);
+        for (int i = 0; i < g_tag_count; ++i) le_put_word(tags + 2 * i, g_tag_list[i]);
         if (!write_all(handle, tags, 2L * g_tag_count)) return 1;
     }
     return 0;

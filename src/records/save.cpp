@@ -4,7 +4,10 @@
 #include "records/save.h"
 
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/keyboard.h"
+#include "platform/screen_cells.h"
+#include "platform/terminal.h"
 #include "records/datafile.h"
 #include "records/store.h"
 #include "screen/card.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/memory.h"
 
 AddressRecord* g_block1 = nullptr;
 AddressRecord* g_block2 = nullptr;

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/keyboard.h"
+#include "platform/screen_cells.h"
+#include "platform/time_of_day.h"
 #include "screen/screen.h"
 
 int16_t g_clock_counter = kClockRedraw;

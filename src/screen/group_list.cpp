@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/keyboard.h"
+#include "platform/screen_cells.h"
 #include "records/store.h"
 #include "screen/screen.h"
 

@@ -2,6 +2,8 @@
 // platform's cell array. The hardware cursor follows the text position.
 #include "screen/screen.h"
 
+#include "platform/terminal.h"
+
 ScreenState g_screen = {1, 1, kScreenRows, kScreenCols, 1, 1, 7, 0};
 
 static int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }

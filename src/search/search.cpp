@@ -8,7 +8,7 @@
 
 #include "editing/editing.h"
 #include "platform/keycodes.h"
-#include "platform/platform.h"
+#include "platform/keyboard.h"
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"

@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/faults.h"
+#include "platform/terminal.h"
 #include "screen/screen.h"
 
 using Bytes = std::vector<uint8_t>;

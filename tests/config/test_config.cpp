@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 #include "config/config.h"
-#include "platform/platform.h"
+#include "platform/faults.h"
+#include "platform/terminal.h"
 #include "screen/screen.h"
 
 namespace {

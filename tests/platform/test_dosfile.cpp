@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/dosfile.h"
+#include "platform/faults.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -109,22 +111,97 @@ TEST_F(DosFileTest, CreateWritesOwnerOnlyFileAndUpdateKeepsContents) {
     EXPECT_EQ(read_all("D:\\NewBook.FIL"), "");
 }
 
+TEST_F(DosFileTest, AppendOpenOrCreateAndSeekKeepWhatTheFileHolds) {
+    int h = dos_open_append("D:\\LOG.TXT");  // created when missing
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "one", 3), 3);
+    EXPECT_TRUE(dos_close(h));
+    h = dos_open_append("d:\\log.txt");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "two", 3), 3);
+    EXPECT_TRUE(dos_close(h));
+    EXPECT_EQ(read_all("D:\\LOG.TXT"), "onetwo");
+    struct stat st;
+    ASSERT_EQ(stat((root + "/LOG.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    h = dos_open_or_create("D:\\LOG.TXT");  // not truncated
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_seek(h, 0, DosSeek::end), 6);
+    EXPECT_EQ(dos_seek(h, 3, DosSeek::start), 3);
+    EXPECT_EQ(dos_write(h, "TW", 2), 2);
+    EXPECT_EQ(dos_seek(h, -1, DosSeek::current), 4);
+    char c = 0;
+    EXPECT_EQ(dos_read(h, &c, 1), 1);
+    EXPECT_EQ(c, 'W');
+    EXPECT_EQ(dos_seek(h, -10, DosSeek::start), -1);
+    EXPECT_TRUE(dos_close(h));
+    EXPECT_EQ(read_all("D:\\LOG.TXT"), "oneTWo");
+
+    h = dos_open_or_create("D:\\FRESH.DAT");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_seek(h, 0, DosSeek::end), 0);
+    EXPECT_TRUE(dos_close(h));
+
+    make_file("Telvra.Cfg", "abc");
+    h = host_open_read((root + "/TELVRA.CFG").c_str());  // a host path, its last part found by case
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_read(h, &c, 1), 1);
+    EXPECT_EQ(c, 'a');
+    EXPECT_TRUE(dos_close(h));
+}
+
+TEST_F(DosFileTest, EveryFailedOpenGivesItsReasonAndTheReasonItsText) {
+    make_dir("Sub");
+    const std::string missing_host = root + "/missing.cfg";
+    struct Case {
+        const char* what;
+        int (*open)(const char*);
+        std::string name;
+        DosError error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"read a missing file", dos_open_read, "D:\\MISSING.FIL", DosError::file_not_found, "file not found"},
+        {"create in a missing folder", dos_open_or_create, "D:\\NODIR\\X.FIL", DosError::file_not_found,
+         "file not found"},
+        {"append to a directory", dos_open_append, "D:\\SUB", DosError::is_directory, "is a directory"},
+        {"update a directory", dos_open_or_create, "D:\\SUB", DosError::is_directory, "is a directory"},
+        {"append on an unmapped drive", dos_open_append, "E:\\A.FIL", DosError::drive_not_mapped,
+         "drive not mapped"},
+        {"read a missing host path", host_open_read, missing_host, DosError::file_not_found, "file not found"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_LT(c.open(c.name.c_str()), 0) << c.what;
+        EXPECT_EQ(dos_last_error(), c.error) << c.what;
+        EXPECT_STREQ(dos_last_error_text(), c.text) << c.what;
+    }
+
+    g_faults.write_budget = 0;
+    int h = dos_create("D:\\FULL.FIL");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "x", 1), 0);
+    EXPECT_EQ(dos_last_error(), DosError::disk_full);
+    EXPECT_STREQ(dos_last_error_text(), "disk full");
+    dos_close(h);
+}
+
 TEST_F(DosFileTest, FailedOpensSayWhy) {
     make_dir("Sub");
     EXPECT_LT(dos_open_read("D:\\MISSING.FIL"), 0);
-    EXPECT_STREQ(dos_last_error(), "file not found");
+    EXPECT_STREQ(dos_last_error_text(), "file not found");
     EXPECT_LT(dos_open_read("D:\\SUB"), 0);
-    EXPECT_STREQ(dos_last_error(), "is a directory");
+    EXPECT_STREQ(dos_last_error_text(), "is a directory");
     EXPECT_LT(dos_create("D:\\sub"), 0);
-    EXPECT_STREQ(dos_last_error(), "is a directory");
+    EXPECT_STREQ(dos_last_error_text(), "is a directory");
     EXPECT_LT(dos_open_update("E:\\A.FIL"), 0);
-    EXPECT_STREQ(dos_last_error(), "drive not mapped");
+    EXPECT_STREQ(dos_last_error_text(), "drive not mapped");
     EXPECT_LT(dos_create("E:\\A.FIL"), 0);
     if (geteuid() != 0) {
         make_file("locked.fil", "x");
         chmod((root + "/locked.fil").c_str(), 0400);
         EXPECT_LT(dos_open_update("D:\\LOCKED.FIL"), 0);
-        EXPECT_STREQ(dos_last_error(), "permission denied");
+        EXPECT_STREQ(dos_last_error_text(), "permission denied");
     }
 }
 

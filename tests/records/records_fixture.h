@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/faults.h"
+#include "platform/terminal.h"
 #include "records/record.h"
 #include "records/store.h"
 #include "screen/screen.h"

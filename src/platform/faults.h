@@ -1,0 +1,17 @@
+// The faults that tests provoke on the headless backend. The terminal backend has
+// none of this: its file calls and allocations go straight to the host.
+#pragma once
+
+#include <cstdint>
+
+// -1 everywhere means "no fault".
+struct PlatformFaults {
+    int64_t free_space[27];     // per drive number: -1 real, -2 query fails, >= 0 bytes
+    int64_t write_budget;       // bytes that writes may still transfer; -1 unlimited
+    int create_failures;        // the next n creates (opens that truncate) fail
+    int alloc_failures;         // the next n allocations fail
+    int alloc_skip;             // allocations that succeed before the failures start
+    bool close_fails;           // every close reports failure
+};
+extern PlatformFaults g_faults;
+void platform_reset_faults();

@@ -1,0 +1,12 @@
+// The keyboard in its DOS form: a plain key is one byte, an extended key is 0
+// followed by its scan code (platform/keycodes.h names them).
+#pragma once
+
+// True when a key (or the second byte of an extended key) can be read at once.
+bool platform_key_waiting();
+// Reads one byte of a key, waiting for it: a plain key as its byte, an extended key
+// as 0 followed on the next call by its scan code. Flushes the screen before it waits.
+int platform_read_key();
+// Flushes the screen, then waits until a key is waiting or timeout_ms has passed,
+// sleeping meanwhile. Returns true when a key is waiting.
+bool platform_wait_key(int timeout_ms);
