@@ -1,0 +1,32 @@
+// Files that are whole or absent: a new file is written under a temporary name in its
+// folder, flushed to the disk, and only then given its name (and the folder flushed),
+// so that a crash or a kill at any moment leaves either no file or the complete one.
+#pragma once
+
+#include <cstddef>
+
+struct AtomicFile {
+    int fd;                  // the descriptor to write to (a DOS handle); -1 when none
+    char temp_path[4096];
+    char final_path[4096];
+    int error;               // errno of the step that failed
+};
+
+// Creates the temporary file beside host_path, owner-only (0600). Returns its
+// descriptor, or -1 (file->error says why).
+int atomic_file_begin(const char* host_path, AtomicFile* file);
+// Flushes and closes the file and gives it its name. An existing file of that name is
+// never replaced: the answer is then false with error EEXIST, and the temporary file
+// is gone. False on any failure, with nothing left behind.
+bool atomic_file_commit(AtomicFile* file);
+// Drops the temporary file (after a failed write).
+void atomic_file_abort(AtomicFile* file);
+
+// Modification time of a host file as local date and time parts; false when it does
+// not exist. Fields: year, month 1-12, day, hour, minute.
+struct HostFileTime {
+    int year, month, day, hour, minute;
+};
+bool host_file_time(const char* host_path, HostFileTime* time);
+// True when the host path names an existing entry (of any kind).
+bool host_file_exists(const char* host_path);

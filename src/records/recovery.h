@@ -1,0 +1,30 @@
+// Unsaved work kept when the program ends without saving it (a hang-up, SIGTERM,
+// Ctrl-C, a failed save): the whole store with its tags as a complete data file in
+// the data file's folder, named after it with "$" before the extension (ADDRESS.FIL
+// gives ADDRESS$.FIL, which opens at the file prompt as ADDRESS$). It is written under
+// a temporary name, flushed and renamed, so it is whole or absent, owner-only (0600).
+// It never touches the data file or the backup, and never replaces an earlier
+// recovery file: when NAME$.FIL exists, NAME$1.FIL ... NAME$9.FIL are used. The
+// program never removes one; the user opens it, or deletes it, by hand.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/atomic_file.h"
+
+constexpr int kRecoverySlots = 10;  // NAME$, NAME$1 ... NAME$9
+
+// The store as it is on disk now: called after loading and after every save, so that
+// recovery_needed can tell tags changed since.
+void recovery_note_saved();
+// True when the store holds changes that are not on disk: the changed flag, or a
+// TagList other than the one last loaded or saved.
+bool recovery_needed();
+
+// The host path of recovery slot n (0 = NAME$.EXT) of a data file; false when too long.
+bool recovery_path(const char* data_host_path, int slot, char* out, size_t size);
+// Writes the store and its tags into the first free slot; true with its path in
+// written, false with errno-style reason in *error (EEXIST when every slot is taken).
+bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error);
+// The newest recovery file of a data file, with its time; false when there is none.
+bool find_recovery_file(const char* data_host_path, char* found, size_t size, HostFileTime* time);
