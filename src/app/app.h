@@ -62,4 +62,5 @@ void hidden_box_text(char out[64]);
 
 // Keys whose modes come later; they do nothing yet.
 void phone_mode_key(int current);
+// F7: the print menu for the current record.
 void print_menu_key(int current);

@@ -7,6 +7,7 @@
 #include "editing/editing.h"
 #include "platform/keycodes.h"
 #include "platform/keyboard.h"
+#include "print/print_menu.h"
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"
@@ -186,8 +187,12 @@ void phone_mode_key(int) {
     // Phone mode has not been built yet: F6 does nothing.
 }
 
-void print_menu_key(int) {
-    // The print menu has not been built yet: F7 does nothing.
+void print_menu_key(int current) {
+    show_f1_label(0);
+    show_mode_label(kLabelPrint);
+    print_menu(g_data_file_name, current);
+    show_record(current);
+    back_to_main_labels();
 }
 
 Next main_mode_key() {

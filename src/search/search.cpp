@@ -9,6 +9,7 @@
 #include "editing/editing.h"
 #include "platform/keycodes.h"
 #include "platform/keyboard.h"
+#include "print/print_menu.h"
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"
@@ -27,6 +28,8 @@ bool g_all_tagged = false;
 bool g_return_path = false;
 // 1-based index into the FoundList of the record on the front card.
 int g_position = 1;
+// The data file's name, for the card headings of the print menu.
+const char* g_file_name = "";
 
 struct SearchField {
     const char* label;
@@ -226,6 +229,16 @@ void delete_current() {
     show_mode_label(kLabelSearch);
 }
 
+void print_current() {
+    show_mode_label(kLabelPrint);
+    show_search_help_bar(0);
+    show_f1_label(0);
+    print_menu(g_file_name, current_record());
+    show_record(current_record());
+    show_f1_label(1);
+    show_mode_label(kLabelSearch);
+}
+
 // Acts on the scan code of an extended key; returns the step to go on with.
 Step results_extended_key(int scan) {
     const bool empty = g_found_count == 0;
@@ -252,7 +265,7 @@ Step results_extended_key(int scan) {
         // Phone mode for the current record: nothing to call yet.
         break;
     case kScanF7:
-        // The print menu for the current record: nothing to call yet.
+        if (!empty) print_current();
         break;
     case kScanF9:
         if (g_all_tagged) {
@@ -357,7 +370,7 @@ Step show_results() {
 }  // namespace
 
 int run_search_mode(const char* file_name, int current) {
-    (void)file_name;  // for the print menu, which has nothing to be called from yet
+    g_file_name = file_name;
     g_all_tagged = false;
     g_return_path = false;
     // Main mode changes records without keeping the FoundList; a list from an earlier
