@@ -212,15 +212,11 @@ Return ask_return_address(int displayed, char lines[kReturnAddressSize]) {
             return Return::leave;
         }
         new_return_address_file(handle, displayed);
-        // Read back what the file holds now, from its start.
-        dos_close(handle);
-        handle = dos_open_read(name);
+        // What the file holds now is printed, from its start.
+        dos_seek(handle, 0, DosSeek::start);
     }
-    std::memset(lines, ' ', kReturnAddressSize);
-    if (handle >= 0) {
-        read_return_address(handle, lines);
-        dos_close(handle);
-    }
+    read_return_address(handle, lines);
+    dos_close(handle);
     return Return::printed;
 }
 

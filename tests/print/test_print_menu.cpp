@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "platform/dosfile.h"
+#include "platform/faults.h"
 #include "platform/keycodes.h"
 #include "platform/printer_port.h"
 #include "print/card_print.h"
