@@ -122,30 +122,50 @@ DosError error_of(int err) {
         case ENFILE: return DosError::too_many_open;
         case ENAMETOOLONG: return DosError::name_too_long;
         case EIO: return DosError::io_error;
+        // What a FIFO without a reader or a missing device answers to an open.
+        case ENXIO:
+        case ENODEV: return DosError::not_a_file;
         default: return DosError::other;
     }
 }
 
+// Only regular files are opened. The open itself does not wait (a FIFO without a
+// writer, a terminal, a device would hold the program) and takes no controlling
+// terminal; what it opened is then looked at, and anything but a regular file is
+// refused. A directory opens for reading on Linux; DOS refuses it too.
 int open_path(const char* path, int flags) {
     int fd;
     do {
-        fd = host_io_open(path, flags, 0600);
+        fd = host_io_open(path, flags | O_NONBLOCK | O_NOCTTY, 0600);
     } while (fd == -EINTR);
     if (fd < 0) {
         g_last_error = error_of(-fd);
         return -1;
     }
-    // A directory opens for reading on Linux; DOS refuses it.
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool directory = S_ISDIR(st.st_mode);
         host_io_close(fd);
-        g_last_error = DosError::is_directory;
+        g_last_error = directory ? DosError::is_directory : DosError::not_a_file;
         return -1;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
+// DOS refuses these characters in a name; the host would take them and make a file
+// that DOS programs could never name again.
+bool dos_name_allowed(const char* dos_name) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(dos_name); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F || std::strchr("*?<>|\"", *p) != nullptr) return false;
+    return true;
+}
+
 int open_dos(const char* dos_name, int flags) {
+    if (!dos_name_allowed(dos_name)) {
+        g_last_error = DosError::bad_name;
+        return -1;
+    }
     char path[4096];
     if (!dos_host_path(dos_name, path, sizeof path)) return -1;
     return open_path(path, flags);
@@ -311,6 +331,8 @@ const char* dos_error_text(DosError error) {
         case DosError::name_too_long: return "name too long";
         case DosError::io_error: return "i/o error";
         case DosError::drive_not_mapped: return "drive not mapped";
+        case DosError::bad_name: return "invalid file name";
+        case DosError::not_a_file: return "not a regular file";
         case DosError::other: break;
     }
     return "cannot open file";

@@ -52,6 +52,8 @@ enum class DosError {
     name_too_long,
     io_error,
     drive_not_mapped,
+    bad_name,     // a character that DOS refuses in names: * ? < > | " or a control character
+    not_a_file,   // a FIFO, a terminal, a device or a socket: only regular files are opened
     other,
 };
 DosError dos_last_error();

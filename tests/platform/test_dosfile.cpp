@@ -8,6 +8,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "platform/dosfile.h"
@@ -183,6 +184,40 @@ TEST_F(DosFileTest, EveryFailedOpenGivesItsReasonAndTheReasonItsText) {
     EXPECT_EQ(dos_write(h, "x", 1), 0);
     EXPECT_EQ(dos_last_error(), DosError::disk_full);
     EXPECT_STREQ(dos_last_error_text(), "disk full");
+    dos_close(h);
+}
+
+TEST_F(DosFileTest, OnlyRegularFilesAreOpenedAndNeverWaitedFor) {
+    ASSERT_EQ(mkfifo((root + "/PIPE.FIL").c_str(), 0600), 0);
+    setenv("TELVARA_DRIVE_E", "/dev", 1);
+    dos_reread_environment();
+    alarm(10);  // an open that waits for a writer would hang here
+    for (const char* name : {"D:PIPE.FIL", "E:NULL", "E:ZERO"}) {
+        for (int (*open)(const char*) : {dos_open_read, dos_open_update, dos_create, dos_open_or_create, dos_open_append}) {
+            EXPECT_LT(open(name), 0) << name;
+            EXPECT_EQ(dos_last_error(), DosError::not_a_file) << name;
+        }
+    }
+    alarm(0);
+    EXPECT_STREQ(dos_error_text(DosError::not_a_file), "not a regular file");
+    unsetenv("TELVARA_DRIVE_E");
+    dos_reread_environment();
+}
+
+TEST_F(DosFileTest, NamesWithCharactersDosRefusesAreNeverCreated) {
+    for (const char* name : {"D:A*B.FIL", "D:A?.FIL", "D:A<B.FIL", "D:A>B.FIL", "D:A|B.FIL", "D:A\"B.FIL",
+                             "D:A\x01.FIL", "D:TAB\t.FIL", "D:\x7F.FIL"}) {
+        EXPECT_LT(dos_create(name), 0) << name;
+        EXPECT_EQ(dos_last_error(), DosError::bad_name) << name;
+        EXPECT_LT(dos_open_read(name), 0) << name;
+        EXPECT_EQ(dos_last_error(), DosError::bad_name) << name;
+    }
+    EXPECT_STREQ(dos_error_text(DosError::bad_name), "invalid file name");
+    std::string cmd = "test -z \"$(ls -A '" + root + "')\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "something was created";
+    // What DOS allows still works: $, digits, a dot, a path.
+    int h = dos_create("D:KWF$$$1.FIL");
+    EXPECT_GE(h, 0);
     dos_close(h);
 }
 
