@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "editing/editing.h"
+#include "phone/phone.h"
 #include "platform/keycodes.h"
 #include "platform/keyboard.h"
 #include "print/print_menu.h"
@@ -183,8 +184,11 @@ void hidden_box_text(char out[64]) {
                   date_part(date, 8, 2), 0);
 }
 
-void phone_mode_key(int) {
-    // Phone mode has not been built yet: F6 does nothing.
+void phone_mode_key(int current) {
+    show_f1_label(0);
+    show_mode_label(kLabelPhone);
+    phone_mode(current);
+    back_to_main_labels();
 }
 
 void print_menu_key(int current) {

@@ -40,3 +40,45 @@ int call_duration_seconds(const DosTime& start, const DosTime& finish);
 void format_call_log_entry(const DosDate& start_date, const DosTime& start, const DosTime& finish,
                            const PhoneEntry& entry, const char name[30], const char company[40],
                            char out[kCallLogEntrySize]);
+
+// The log of the call in progress: its start, taken at the space bar, and the open
+// PHONE.LOG. The entry is written whole at the end of the call.
+struct CallLog {
+    bool started;
+    int handle;        // -1 when PHONE.LOG could not be opened
+    const char* why;   // the reason then, for the box at the end of the call
+    DosDate start_date;
+    DosTime start_time;
+};
+extern CallLog g_call_log;
+
+// Start of a logged call: the time, then the date, and PHONE.LOG in the working
+// directory opened for appending (created when it is missing).
+void call_log_start();
+// End of a logged call: the finish time, and the entry written and the file closed.
+// Returns nullptr when the entry is in the file, otherwise why it is not.
+const char* call_log_finish(const PhoneEntry& entry, const char name[30], const char company[40]);
+// A call whose entry will not be written: the file is closed untouched.
+void call_log_abandon();
+
+// ---- What phone mode draws ---------------------------------------------------------
+
+// Telephone entry index (0-3) of the front card in its one-row window: highlighted
+// (blinking bright white on black) or plain (as the card shows it, the punctuation
+// in yellow on blue).
+void draw_phone_entry(int index, const PhoneEntry& entry, bool highlighted);
+// The red boxes over the card (rows 13-18 or 13-15 from column 25).
+void show_log_prompt();
+void show_connect_prompt();
+void show_end_prompt();
+// Three lines of what went wrong and "Press any key".
+void show_phone_notice(const char* line1, const char* line2, const char* line3);
+// "Pickup Phone" at the top right, and its place cleared in light grey.
+void show_pickup_box();
+void clear_pickup_box();
+
+// ---- Phone mode ----------------------------------------------------------------------
+
+// Phone mode for record number n (1-based) of the store, until Esc. The caller shows
+// the mode label before and restores its own labels afterwards.
+void phone_mode(int n);

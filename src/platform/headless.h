@@ -18,6 +18,9 @@ void headless_set_keys(const std::string& keys);
 void headless_add_keys(const std::string& keys);
 // Number of script bytes not read yet.
 size_t headless_keys_left();
+// Called with the script position of each key byte just before it is read, so that a
+// test can look at the screen as the user saw it then; nullptr for none.
+void headless_set_read_hook(void (*hook)(size_t position));
 // A 0 byte followed by the scan code, as an extended key arrives.
 std::string ext(int scan_code);
 // An idle step: no key for the given seconds. While it is pending no key is waiting;

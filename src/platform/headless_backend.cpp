@@ -16,6 +16,7 @@ size_t g_key_pos = 0;
 int g_bells = 0;
 int g_flushes = 0;
 std::vector<std::string> g_messages;
+void (*g_read_hook)(size_t) = nullptr;
 bool g_clock_fixed = false;
 std::tm g_clock_tm{};
 size_t g_snapshot_at = std::string::npos;
@@ -108,12 +109,14 @@ std::string no_key_for(int seconds) {
 // An exhausted script keeps answering Esc, so a key is always waiting but during an
 // idle step.
 bool platform_key_waiting() { return !idle_pending(); }
+void headless_set_read_hook(void (*hook)(size_t)) { g_read_hook = hook; }
 int platform_read_key() {
     take_snapshot_when_due();
     while (idle_pending()) {
         use_idle(idle_left_ms());
         take_snapshot_when_due();
     }
+    if (g_read_hook != nullptr && g_key_pos < g_keys.size()) g_read_hook(g_key_pos);
     if (g_key_pos < g_keys.size()) return static_cast<unsigned char>(g_keys[g_key_pos++]);
     return kKeyEsc;
 }

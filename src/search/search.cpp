@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editing/editing.h"
+#include "phone/phone.h"
 #include "platform/keycodes.h"
 #include "platform/keyboard.h"
 #include "print/print_menu.h"
@@ -198,6 +199,15 @@ void modify_current() {
     show_mode_label(kLabelSearch);
 }
 
+void phone_current() {
+    show_mode_label(kLabelPhone);
+    show_search_help_bar(0);
+    show_f1_label(0);
+    phone_mode(current_record());
+    show_f1_label(1);
+    show_mode_label(kLabelSearch);
+}
+
 void delete_current() {
     show_mode_label(kLabelDelete);
     show_search_help_bar(0);
@@ -262,7 +272,7 @@ Step results_extended_key(int scan) {
         g_return_path = true;
         return Step::choose_field;
     case kScanF6:
-        // Phone mode for the current record: nothing to call yet.
+        if (!empty) phone_current();
         break;
     case kScanF7:
         if (!empty) print_current();

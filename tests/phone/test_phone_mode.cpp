@@ -1,0 +1,138 @@
+// Phone mode from main mode: the selection, the dial and hang-up commands on the
+// port, the log prompt, and the boxes as the user sees them.
+#include "phone_fixture.h"
+
+namespace phonetest {
+namespace {
+
+const std::string kEnter = "\r", kEsc = "\x1b";
+
+// Entry index 0-3 as highlighted: the 17 characters blinking bright white on black.
+void expect_highlighted(const Shot& s, int row, int left, const char* text) {
+    EXPECT_EQ(s.text(row, left, 17), text);
+    for (int c = left; c <= left + 17; ++c) {
+        EXPECT_EQ(s.bg(row, c), 0) << row << "," << c;
+        if (c < left + 17) {
+            EXPECT_EQ(s.colour(row, c), 31) << row << "," << c;
+        }
+    }
+}
+
+// As on the card: white digits, yellow punctuation, on blue.
+void expect_plain(int row, int left, const char* text) {
+    EXPECT_EQ(headless_text(row, left, 17), text);
+    for (int i = 0; i < 18; ++i) {
+        const int c = left + i;
+        EXPECT_EQ(headless_bg(row, c), 1) << row << "," << c;
+        if (i >= 17) continue;
+        const bool punctuation = i == 0 || i == 1 || i == 5 || i == 9 || i == 14 || i == 16;
+        EXPECT_EQ(headless_colour(row, c), punctuation ? 14 : 15) << row << "," << c;
+    }
+}
+
+TEST_F(PhoneTest, F6ShowsTheModeWithEntryOneAndEscHangsUp) {
+    f6(kEsc);
+    const Shot& s = before(0);
+    EXPECT_EQ(s.text(22, 71, 8), "  PHONE ");
+    EXPECT_EQ(s.text(23, 71, 8), "  MODE  ");
+    expect_highlighted(s, 19, 18, "1(416)555-1234(O)");
+    for (int r = 4; r <= 6; ++r)
+        for (int c = 65; c <= 79; ++c) ASSERT_EQ(s.bg(r, c), 7) << r << "," << c;
+    // Esc leaves the entry as the card shows it, and hangs up although nothing was
+    // dialed.
+    expect_plain(19, 18, "1(416)555-1234(O)");
+    EXPECT_EQ(modem(), "ATH\r");
+    EXPECT_EQ(headless_text(22, 72, 5), " MAIN");
+}
+
+TEST_F(PhoneTest, LeftAndRightGoRoundTheFourEntries) {
+    // Left from 1 is 4, Right from 4 is 1; then Right twice and dial entry 3.
+    const std::string left = ext(kScanLeft), right = ext(kScanRight);
+    f6(left + right + right + right + kEnter + kEnter + kEsc);
+    const Shot& at4 = before(2);
+    expect_highlighted(at4, 21, 43, "1(   )555-0003(F)");
+    EXPECT_EQ(at4.colour(19, 18), 14) << "entry 1 is plain again";
+    EXPECT_EQ(at4.bg(19, 18), 1);
+    const Shot& at1 = before(4);
+    expect_highlighted(at1, 19, 18, "1(416)555-1234(O)");
+    EXPECT_EQ(at1.colour(21, 48), 14) << "entry 4 shows its punctuation in yellow";
+    EXPECT_EQ(at1.bg(21, 48), 1);
+    expect_highlighted(before(8), 21, 18, "1(*  )555-0002(C)");
+    EXPECT_EQ(modem(), "ATDT5550002\rATH\r");
+    expect_plain(19, 18, "1(416)555-1234(O)");
+    expect_plain(21, 43, "1(   )555-0003(F)");
+    expect_plain(21, 18, "1(*  )555-0002(C)");
+}
+
+TEST_F(PhoneTest, LogPromptIgnoresOtherKeysAndEscDialsNothing) {
+    // x, F1 and Shift-F6 (whose scan code is the letter Y) are not answers.
+    f6(kEnter + "x" + ext(kScanF1) + ext(0x59) + kEsc + kEnter + kEnter + kEsc);
+    const Shot& s = before(6);  // at the Esc
+    EXPECT_EQ(s.text(13, 25, 26), "\xC9" + std::string(24, '\xCD') + "\xBB");
+    EXPECT_EQ(s.text(14, 29, 18), "Log Telephone Call");
+    EXPECT_EQ(s.text(16, 35, 3), "Yes");
+    EXPECT_EQ(s.text(17, 32, 12), "<ENTER> = No");
+    struct Colour {
+        int row, col, colour;
+    } colours[] = {{13, 25, 0}, {14, 29, 0}, {16, 35, 14}, {16, 36, 0}, {17, 32, 14}, {17, 39, 0}, {18, 50, 0}};
+    for (const Colour& c : colours) {
+        EXPECT_EQ(s.colour(c.row, c.col), c.colour) << c.row << "," << c.col;
+        EXPECT_EQ(s.bg(c.row, c.col), 4) << c.row << "," << c.col;
+    }
+    EXPECT_EQ(s.bg(19, 25), 0) << "the box has no shadow; entry 1 is still highlighted there";
+    // After Esc the card is back, and Enter at once gets the prompt again.
+    const Shot& again = before(7);
+    EXPECT_EQ(again.text(13, 20, 10), "Smith,John");
+    expect_highlighted(again, 19, 18, "1(416)555-1234(O)");
+    EXPECT_EQ(modem(), "ATDT14165551234\rATH\r");
+}
+
+TEST_F(PhoneTest, DialOnAPseudoTerminalAt2400Baud8N1Raw) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    setenv("TELVARA_COM1", slave.c_str(), 1);
+    std::memcpy(g_dialout, "9 ", 3);
+    g_dial_method = 2;
+    f6(kEnter + kEnter + kEsc);
+    std::string got;
+    char buf[64];
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0) {
+        got.append(buf, static_cast<size_t>(n));
+        if (got.size() >= 22) break;
+    }
+    EXPECT_EQ(got, "ATDP9,14165551234\rATH\r");
+    int fd = open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    close(fd);
+    close(master);
+    EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B2400));
+    EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+}
+
+TEST_F(PhoneTest, APortOutsideOneToFourDialsNothingAndSaysSo) {
+    for (int port : {5, 0}) {
+        g_com_port = static_cast<int16_t>(port);
+        shots().clear();
+        f6(kEnter + "q" + kEsc);
+        const Shot& s = before(1);
+        EXPECT_EQ(s.text(14, 27, 20), "No modem port is set") << port;
+        EXPECT_EQ(s.text(16, 27, 19), "nothing was dialed.") << port;
+        EXPECT_EQ(s.text(17, 27, 13), "Press any key") << port;
+        EXPECT_EQ(s.bg(14, 27), 4);
+        // The key that closes the box brings the card back; no log prompt followed.
+        const Shot& after = before(2);
+        EXPECT_EQ(after.text(13, 20, 10), "Smith,John");
+        EXPECT_FALSE(exists(modem_.string())) << port;
+    }
+}
+
+}  // namespace
+}  // namespace phonetest
