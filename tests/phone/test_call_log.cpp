@@ -83,6 +83,7 @@ TEST_F(PhoneTest, ALogThatCannotBeWrittenIsReportedOnceAndTheCallStillDialed) {
     } cases[] = {
         {"directory", [] { std::filesystem::create_directory(kLog); }, "is a directory"},
         {"read-only", [] { write_file(kLog, "kept\r\n"); chmod(kLog, 0400); }, "permission denied"},
+        {"link into a missing folder", [] { std::filesystem::create_symlink("gone/PHONE.LOG", kLog); }, "file not found"},
     };
     for (const Case& c : cases) {
         if (std::string(c.what) == "read-only" && geteuid() == 0) {
