@@ -12,11 +12,14 @@ constexpr int kPastTheSecond_ms = 5;
 
 WaitEnd timed_wait(int seconds, KeyEndsWait key_ends) {
     const int start = seconds_of_day();
-    while ((seconds_of_day() - start + kSecondsPerDay) % kSecondsPerDay < seconds) {
+    auto passed = [start] { return (seconds_of_day() - start + kSecondsPerDay) % kSecondsPerDay; };
+    while (passed() < seconds) {
         int ms = platform_ms_to_next_minute() % 1000;
         ms = ms > 0 ? ms + kPastTheSecond_ms : 1000;
         if (key_ends == KeyEndsWait::yes) {
-            if (platform_wait_key(ms)) return WaitEnd::key;
+            // The deadline is looked at before the key: a key that arrives in the
+            // second the wait ends finds it over.
+            if (platform_wait_key(ms) && passed() < seconds) return WaitEnd::key;
         } else {
             platform_sleep_ms(ms);
         }

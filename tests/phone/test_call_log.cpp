@@ -46,6 +46,32 @@ TEST_F(PhoneTest, ConnectAndEndPromptsAndThePickupBox) {
     EXPECT_EQ(log.substr(79 + 33, 9), "Acme Ltd.");
 }
 
+TEST_F(PhoneTest, ALoggedCallOverMidnightHangsUpAtTheDeadlineAndLogsUnderItsStartDate) {
+    headless_set_clock(DosDate{22, 12, 2026, 2}, DosTime{23, 59, 50});
+    // Ten seconds to the hang-up, fifteen more of conversation, then a key.
+    f6(kEnter + "y" + " " + no_key_for(10) + no_key_for(15) + "x" + kEsc);
+    EXPECT_EQ(modem(), "ATDT14165551234\rATH\r" "ATH\r");
+    const std::string log = read_file(kLog);
+    ASSERT_EQ(log.size(), 210u);
+    EXPECT_EQ(log.substr(0, 29), "2026-12-22    START  23:59:50");
+    EXPECT_EQ(log.substr(79, 29), "             FINISH  00:00:15");
+    EXPECT_EQ(log.substr(154, 54), "         TOTAL TIME  00 Hours 00 Minutes 25 Seconds \r\n");
+    // Until the key the end prompt stayed, with the pickup box gone.
+    const Shot& s = before(3 + 8);
+    EXPECT_EQ(s.text(14, 26, 24), "Press any key to end log");
+    EXPECT_EQ(s.bg(5, 67), 7);
+}
+
+TEST_F(PhoneTest, ALoggedCallGivenUpForANewDialIsNotWritten) {
+    write_file(kLog, "kept\r\n");
+    // Enter within the ten seconds: the old call is hung up and given up, and the new
+    // one is not logged.
+    f6(kEnter + "y" + " " + kEnter + no_key_for(2) + kEnter + no_key_for(10) + kEsc);
+    EXPECT_EQ(read_file(kLog), "kept\r\n");
+    EXPECT_EQ(open_count(kLog), 0);
+    EXPECT_EQ(modem(), "ATDT14165551234\rATH\rATDT14165551234\rATH\r" "ATH\r");
+}
+
 TEST_F(PhoneTest, EveryLoggedCallAppendsOneEntry) {
     write_file(kLog, "kept\r\n");
     // Left and Right between the calls clear the off-hook mark without a hang-up, so

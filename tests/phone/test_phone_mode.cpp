@@ -87,6 +87,55 @@ TEST_F(PhoneTest, LogPromptIgnoresOtherKeysAndEscDialsNothing) {
     EXPECT_EQ(modem(), "ATDT14165551234\rATH\r");
 }
 
+DosTime clock_now() {
+    DosTime t;
+    platform_get_time(&t);
+    return t;
+}
+
+TEST_F(PhoneTest, TenSecondsWithoutAKeyHangUp) {
+    f6(kEnter + kEnter + no_key_for(10) + kEsc);
+    EXPECT_EQ(modem(), "ATDT14165551234\rATH\r" "ATH\r");
+    EXPECT_EQ(clock_now().second, 10);
+    EXPECT_EQ(before(2 + 4).bg(5, 67), 7) << "the pickup box is gone";
+    // Over midnight the deadline still comes ten seconds later.
+    headless_set_clock(DosDate{22, 12, 2026, 2}, DosTime{23, 59, 55});
+    std::filesystem::remove(modem_);
+    f6(kEnter + kEnter + no_key_for(10) + kEsc);
+    EXPECT_EQ(modem(), "ATDT14165551234\rATH\r" "ATH\r");
+    EXPECT_EQ(clock_now().hour, 0);
+    EXPECT_EQ(clock_now().second, 5);
+}
+
+TEST_F(PhoneTest, AKeyWithinTenSecondsKeepsTheModemOffHook) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        const char* sent;
+        int seconds;  // on the clock at the end
+    } cases[] = {
+        // The key at the ninth second leaves the modem off hook; the next Enter hangs
+        // up and dials again after two seconds.
+        {"key at the ninth second", kEnter + kEnter + no_key_for(9) + "a" + kEnter + no_key_for(2) + kEnter + kEsc,
+         "ATDT14165551234\rATH\rATDT14165551234\rATH\r", 11},
+        // A key within the two seconds after the hang-up stops the dial; the mark
+        // stays, so the next Enter hangs up again first.
+        {"key during the pause", kEnter + kEnter + "a" + kEnter + no_key_for(1) + "b" + kEnter + no_key_for(2) + kEnter +
+             kEsc,
+         "ATDT14165551234\rATH\rATH\rATDT14165551234\rATH\r", 3},
+        // Moving the selection clears the mark without a hang-up.
+        {"selection moved", kEnter + kEnter + "a" + ext(kScanRight) + ext(kScanLeft) + kEnter + kEnter + kEsc,
+         "ATDT14165551234\rATDT14165551234\rATH\r", 0},
+    };
+    for (const Case& c : cases) {
+        headless_set_clock(DosDate{22, 12, 2026, 2}, DosTime{10, 0, 0});
+        std::filesystem::remove(modem_);
+        f6(c.keys);
+        EXPECT_EQ(modem(), c.sent) << c.what;
+        EXPECT_EQ(clock_now().second, c.seconds) << c.what;
+    }
+}
+
 TEST_F(PhoneTest, DialOnAPseudoTerminalAt2400Baud8N1Raw) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);

@@ -68,6 +68,13 @@ TEST_F(TimedWaitTest, AKeyEndsTheWaitEarlyAndIsLeftToBeRead) {
     EXPECT_EQ(now().second, 4);
 }
 
+TEST_F(TimedWaitTest, AKeyInTheSecondTheWaitEndsFindsItOver) {
+    headless_set_keys(no_key_for(10) + "k");
+    EXPECT_EQ(timed_wait(10, KeyEndsWait::yes), WaitEnd::deadline);
+    EXPECT_EQ(now().second, 10);
+    EXPECT_EQ(platform_read_key(), 'k');
+}
+
 TEST_F(TimedWaitTest, AWaitThatKeysCannotEndSleepsThroughThemAndPastMidnight) {
     headless_set_clock(DosDate{31, 12, 2026, 4}, DosTime{23, 59, 58});
     headless_set_keys("k");
