@@ -1,0 +1,36 @@
+// Where the printer's forms go on the output pages: one page per form, or forms
+// stacked top to bottom on letter or A4 sheets for label and envelope stock that is
+// cut by hand. Sizes are in the printer's units (1/2160 inch).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "escp2pdf/escp_interp.h"
+
+enum class EscpSheet { form, letter, a4 };
+
+struct EscpPlaced {
+    size_t page;       // index into the job's pages
+    double x, y;       // the form's top left corner on the sheet
+    double width;      // the form's width (its height is the page's)
+    double left;       // from the form's left edge to the printer's first column
+};
+
+// The printer's first column stands a quarter inch in from the paper's left edge,
+// inside what any office printer can reach.
+constexpr double kEscpPaperLeft = kEscpUnitsPerInch / 4.0;
+
+struct EscpSheetPage {
+    double width, height;
+    std::vector<EscpPlaced> forms;
+};
+
+// The width of the job's forms: 8.5 inches for a form length of 3 inches or more
+// (cards and other continuous paper); shorter forms (labels, envelopes, even where
+// the printing runs on past the form) are as wide as the
+// job's widest printed line (blanks included: the fields' full width) after the
+// quarter inch before the first column, rounded up to a half inch.
+double escp_form_width(const EscpJob& job, const EscpPage& page);
+
+std::vector<EscpSheetPage> escp_layout(const EscpJob& job, EscpSheet sheet);

@@ -1,0 +1,276 @@
+// The filter's documents as a PDF reader sees them: page sizes per form, text in
+// place, the embedded font, byte-identical output, and the command line's exit
+// codes. The PDF checks read the files with poppler's tools and are skipped where
+// those are not installed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "../../tools/escp_jobs.h"
+#include "escp2pdf/escp_interp.h"
+#include "escp2pdf/escp_layout.h"
+#include "escp2pdf/escp_render.h"
+
+namespace {
+
+const std::string kFilter = std::string(TELVARA_BINARY_DIR) + "/telvara-escp2pdf";
+
+std::string run_output(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
+int run_status(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool have_poppler() { return run_status("command -v pdftotext pdfinfo pdffonts >/dev/null 2>&1") == 0; }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+bool write_string(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return true;
+}
+
+class Render : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/escp2pdf-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        std::string error;
+        std::string file = escp_default_font_file();
+        if (file.empty()) GTEST_SKIP() << "Liberation Mono is not installed (fonts-liberation2)";
+        ASSERT_EQ(escp_font_open(file, &font, &error), 0) << error;
+    }
+    void TearDown() override {
+        escp_font_close(&font);
+        if (!dir.empty()) run_status("rm -rf '" + dir + "'");
+    }
+    // The stream rendered in-process as a PDF, its bytes.
+    std::string pdf_of(const std::string& stream, EscpSheet sheet = EscpSheet::form) {
+        EscpJob job = escp_interpret(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+        std::string bytes;
+        EXPECT_EQ(escp_write_pdf(job, escp_layout(job, sheet), font, "2000-01-01T00:00:00Z", write_string, &bytes), 0);
+        return bytes;
+    }
+    std::string pdf_file(const std::string& stream, const std::string& name, EscpSheet sheet = EscpSheet::form) {
+        std::string path = dir + "/" + name;
+        write_file(path, pdf_of(stream, sheet));
+        return path;
+    }
+
+    std::string dir;
+    EscpFont font;
+};
+
+// "W x H" of every page, in points.
+std::vector<std::string> page_sizes(const std::string& pdf) {
+    std::istringstream info(run_output("pdfinfo -f 1 -l 100000 '" + pdf + "'"));
+    std::vector<std::string> sizes;
+    std::string line;
+    while (std::getline(info, line)) {
+        size_t at = line.find(" size: ");
+        if (line.rfind("Page", 0) == 0 && at != std::string::npos) {
+            std::string size = line.substr(line.find_first_not_of(' ', at + 7));
+            sizes.push_back(size.substr(0, size.find(" pts")));
+        }
+    }
+    return sizes;
+}
+
+TEST_F(Render, OnePagePerFormOfItsOwnSize) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    struct Case {
+        const char* what;
+        std::string stream;
+        std::vector<std::string> sizes;
+    };
+    const Case cases[] = {
+        {"cards, six to a letter page", job_cards(13), {"612 x 792", "612 x 792", "612 x 792"}},
+        {"1-7/16 x 4 labels", job_labels(2, JobLabel::large), {"288 x 108", "288 x 108"}},
+        {"15/16 x 3-1/2 labels", job_labels(2, JobLabel::small), {"216 x 72", "216 x 72"}},
+        {"folder labels", job_labels(2, JobLabel::folder), {"324 x 72", "324 x 72"}},
+        {"envelopes", job_labels(2, JobLabel::envelope), {"540 x 288", "540 x 72"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(page_sizes(pdf_file(c.stream, "form.pdf")), c.sizes) << c.what;
+}
+
+TEST_F(Render, SheetsStackFormsFromTheTop) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    // Seven 1.5 inch labels fill 10.5 of a letter sheet's 11 inches; A4 takes seven too.
+    EXPECT_EQ(page_sizes(pdf_file(job_labels(15, JobLabel::large), "l.pdf", EscpSheet::letter)),
+              (std::vector<std::string>{"612 x 792", "612 x 792", "612 x 792"}));
+    std::vector<std::string> a4 = page_sizes(pdf_file(job_labels(15, JobLabel::large), "a.pdf", EscpSheet::a4));
+    ASSERT_EQ(a4.size(), 3u);
+    EXPECT_EQ(a4[0].substr(0, 5), "595.2");
+    std::string text = run_output("pdftotext -f 1 -l 1 -layout '" + dir + "/l.pdf' -");
+    EXPECT_NE(text.find("Northern Widget Co. 7"), std::string::npos);
+    EXPECT_EQ(text.find("Northern Widget Co. 8"), std::string::npos);
+}
+
+// Words of the first page from pdftotext -bbox: text to (xMin, yMin) in points.
+std::multimap<std::string, std::pair<double, double>> word_boxes(const std::string& pdf) {
+    std::string html = run_output("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
+    std::multimap<std::string, std::pair<double, double>> words;
+    size_t at = 0;
+    while ((at = html.find("<word xMin=\"", at)) != std::string::npos) {
+        double x = std::atof(html.c_str() + at + 12);
+        size_t y_at = html.find("yMin=\"", at);
+        double y = std::atof(html.c_str() + y_at + 6);
+        size_t open = html.find('>', at) + 1;
+        size_t close = html.find("</word>", open);
+        words.insert({html.substr(open, close - open), {x, y}});
+        at = close;
+    }
+    return words;
+}
+
+TEST_F(Render, TextStandsInItsColumnsAndLines) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    auto card = word_boxes(pdf_file(job_cards(1), "card.pdf"));
+    ASSERT_EQ(card.count("Name:"), 1u);
+    ASSERT_EQ(card.count("Group:"), 1u);
+    ASSERT_EQ(card.count("Title:"), 1u);
+    // A quarter inch in, then 12 characters per inch: "Name:" in column 3, "Group:" in
+    // column 44 of the card; the lines 1/6 inch apart.
+    auto name = card.find("Name:")->second, group = card.find("Group:")->second, title = card.find("Title:")->second;
+    EXPECT_NEAR(name.first, 18 + 3 * 6, 0.5);
+    EXPECT_NEAR(group.first, 18 + 44 * 6, 0.5);
+    EXPECT_NEAR(group.second, name.second, 0.01);
+    EXPECT_NEAR(title.second - name.second, 12, 0.01);
+    // Condensed pica on 1/8 inch lines: columns of 7/120 inch, lines 9 points apart.
+    auto label = word_boxes(pdf_file(job_labels(1, JobLabel::small), "small.pdf"));
+    auto company = label.find("Northern"), street = label.find("Queen");
+    ASSERT_TRUE(company != label.end() && street != label.end());
+    EXPECT_NEAR(company->second.first, 18 + 2 * 4.2, 0.5);
+    EXPECT_NEAR(street->second.second - company->second.second, 9, 0.01);
+}
+
+TEST_F(Render, LayoutTextGivesTheCardBack) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    std::string text = run_output("pdftotext -layout '" + pdf_file(job_cards(2), "c.pdf") + "' -");
+    for (const char* line : {"ADDRESS.FIL", "2 Records", "6/15/1990", "Notes:", "Name: Tremblay1,Marie",
+                             "Group: CLIENT", "Phone #1: 1(416)555-0001(O)", "Note: Call before noon"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(Render, TheFontIsEmbedded) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    std::string fonts = run_output("pdffonts '" + pdf_file(job_cards(1) + "\x1b" "EBold", "f.pdf") + "'");
+    EXPECT_NE(fonts.find("LiberationMono"), std::string::npos) << fonts;
+    std::istringstream lines(fonts);
+    std::string line;
+    int faces = 0;
+    while (std::getline(lines, line))
+        if (line.find("LiberationMono") != std::string::npos) {
+            ++faces;
+            EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;  // embedded, subset, Unicode
+        }
+    EXPECT_GE(faces, 1);
+}
+
+TEST_F(Render, TheSameStreamGivesTheSameBytes) {
+    std::string job = job_cards(8) + "\x1b" "4\x1b" "E\x1b-\x01" "styled\xb0\xb1\xdb";
+    EXPECT_EQ(pdf_of(job), pdf_of(job));
+    EscpJob parsed = escp_interpret(reinterpret_cast<const uint8_t*>(job.data()), job.size());
+    std::vector<EscpSheetPage> sheets = escp_layout(parsed, EscpSheet::form);
+    std::string a, b;
+    ASSERT_EQ(escp_write_png(parsed, sheets[0], font, write_string, &a), 0);
+    ASSERT_EQ(escp_write_png(parsed, sheets[0], font, write_string, &b), 0);
+    EXPECT_EQ(a, b);
+    // 8.5 x 11 inches at 100 pixels per inch.
+    ASSERT_GT(a.size(), 24u);
+    auto be32 = [&a](size_t at) {
+        return (static_cast<unsigned char>(a[at]) << 24) | (static_cast<unsigned char>(a[at + 1]) << 16) |
+               (static_cast<unsigned char>(a[at + 2]) << 8) | static_cast<unsigned char>(a[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 850u);
+    EXPECT_EQ(be32(20), 1100u);
+}
+
+// The program itself: options, exit codes, standard input read to its end.
+class Command : public Render {};
+
+TEST_F(Command, ExitCodesAndMessages) {
+    std::string job = dir + "/job.prn";
+    write_file(job, job_cards(7));
+    EXPECT_EQ(run_status(kFilter + " --help >/dev/null"), 0);
+    EXPECT_NE(run_output(kFilter + " --help").find("--sheet form|letter|a4"), std::string::npos);
+    EXPECT_EQ(run_output(kFilter + " --version").rfind("telvara-escp2pdf ", 0), 0u);
+    EXPECT_EQ(run_status(kFilter + " --bogus <'" + job + "' 2>/dev/null"), 2);
+    EXPECT_EQ(run_status(kFilter + " --sheet legal -o x.pdf <'" + job + "' 2>/dev/null"), 2);
+    EXPECT_EQ(run_status(kFilter + " -o <'" + job + "' 2>/dev/null"), 2);
+    std::string unwritable = run_output(kFilter + " -o /nonexistent/dir/x.pdf <'" + job + "' 2>&1; echo rc=$?");
+    EXPECT_NE(unwritable.find("cannot write /nonexistent/dir/x.pdf: No such file or directory"), std::string::npos);
+    EXPECT_NE(unwritable.find("rc=1"), std::string::npos);
+    std::string empty = run_output(kFilter + " -o '" + dir + "/e.pdf' </dev/null 2>&1; echo rc=$?");
+    EXPECT_NE(empty.find("prints nothing"), std::string::npos);
+    EXPECT_NE(empty.find("rc=1"), std::string::npos);
+    EXPECT_NE(access((dir + "/e.pdf").c_str(), F_OK), 0);
+    // A PDF and a picture per page; the PDF also to a pipe.
+    EXPECT_EQ(run_status(kFilter + " -o '" + dir + "/c.pdf' --png '" + dir + "/png' <'" + job + "'"), 0);
+    EXPECT_EQ(access((dir + "/png/page-002.png").c_str(), F_OK), 0);
+    EXPECT_NE(access((dir + "/png/page-003.png").c_str(), F_OK), 0);
+    EXPECT_EQ(run_output(kFilter + " <'" + job + "' | head -c 5"), "%PDF-");
+    EXPECT_EQ(read_file(dir + "/c.pdf"), run_output(kFilter + " <'" + job + "'"));
+    std::string skipped = run_output("printf 'A\\033K\\002\\000xyB\\033z' | " + kFilter + " -o '" + dir + "/s.pdf' 2>&1");
+    EXPECT_NE(skipped.find("skipped 2 commands: ESC K, ESC z"), std::string::npos) << skipped;
+}
+
+TEST_F(Command, FontFromTheCommandLine) {
+    std::string job = dir + "/job.prn";
+    write_file(job, job_cards(1));
+    std::string missing = run_output(kFilter + " --font /nonexistent.ttf -o '" + dir + "/m.pdf' <'" + job + "' 2>&1; echo rc=$?");
+    EXPECT_NE(missing.find("cannot read the font /nonexistent.ttf"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("rc=1"), std::string::npos);
+    const char* other = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    if (access(other, R_OK) != 0 || !have_poppler()) GTEST_SKIP() << "no second monospaced face to try";
+    ASSERT_EQ(run_status(kFilter + " --font=" + other + " -o '" + dir + "/d.pdf' <'" + job + "'"), 0);
+    EXPECT_NE(run_output("pdffonts '" + dir + "/d.pdf'").find("DejaVuSansMono"), std::string::npos);
+    EXPECT_NE(run_output("pdftotext -layout '" + dir + "/d.pdf' -").find("Name: Tremblay1,Marie"), std::string::npos);
+}
+
+TEST_F(Command, InputIsReadToItsEndEvenOnAUsageError) {
+    // head is not cut off by a closed pipe: the filter took all three megabytes.
+    EXPECT_EQ(run_status("bash -c 'head -c 3000000 /dev/zero | " + kFilter + " --bogus 2>/dev/null; "
+                         "test ${PIPESTATUS[0]} = 0'"),
+              0);
+}
+
+TEST_F(Command, SourceDateEpochDatesTheDocument) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    std::string job = dir + "/job.prn";
+    write_file(job, job_cards(1));
+    run_status("SOURCE_DATE_EPOCH=1000000000 " + kFilter + " -o '" + dir + "/d.pdf' <'" + job + "'");
+    EXPECT_NE(run_output("pdfinfo '" + dir + "/d.pdf'").find("Sun Sep  9 01:46:40 2001 UTC"), std::string::npos);
+    run_status("env -u SOURCE_DATE_EPOCH " + kFilter + " -o '" + dir + "/f.pdf' <'" + job + "'");
+    EXPECT_NE(run_output("pdfinfo '" + dir + "/f.pdf'").find("Thu Jan  1 00:00:00 1970 UTC"), std::string::npos);
+}
+
+}  // namespace
