@@ -303,10 +303,13 @@ long dos_seek(int handle, long offset, DosSeek from) {
 }
 
 bool dos_commit(int handle) {
-    if (fsync(handle) == 0) return true;
-    // Devices and pipes cannot be synchronised; there is nothing to flush.
-    if (errno == EINVAL || errno == EROFS) return true;
-    g_last_error = error_of(errno);
+    const int rc = host_io_fsync(handle);
+    if (rc == 0) return true;
+    // Devices and pipes cannot be synchronised and have nothing to flush; a regular
+    // file that cannot be flushed may not be on the disk, whatever the reason given.
+    struct stat st;
+    if ((rc == -EINVAL || rc == -EROFS) && fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
+    g_last_error = error_of(-rc);
     return false;
 }
 

@@ -12,6 +12,13 @@ struct PlatformFaults {
     int alloc_failures;         // the next n allocations fail
     int alloc_skip;             // allocations that succeed before the failures start
     bool close_fails;           // every close reports failure
+    int commit_failures;        // the next n flushes (fsync) fail
+    // The file calls (opens, writes, flushes, closes) counted from the last reset:
+    // call number fail_call fails (-1: none), and with fail_after every later one too,
+    // as if the program had died there and nothing after it reached the disk.
+    int64_t fail_call;
+    bool fail_after;
+    int64_t calls;              // file calls made so far
 };
 extern PlatformFaults g_faults;
 void platform_reset_faults();

@@ -15,6 +15,7 @@ PlatformFaults g_faults = [] {
     PlatformFaults f{};
     for (auto& v : f.free_space) v = -1;
     f.write_budget = -1;
+    f.fail_call = -1;
     return f;
 }();
 
@@ -25,9 +26,25 @@ void platform_reset_faults() {
     g_faults.alloc_failures = 0;
     g_faults.alloc_skip = 0;
     g_faults.close_fails = false;
+    g_faults.commit_failures = 0;
+    g_faults.fail_call = -1;
+    g_faults.fail_after = false;
+    g_faults.calls = 0;
 }
 
+namespace {
+
+// Counts a file call; true when the call-numbered fault makes this one fail.
+bool call_fails() {
+    const int64_t n = ++g_faults.calls;
+    if (g_faults.fail_call < 0) return false;
+    return n == g_faults.fail_call || (g_faults.fail_after && n > g_faults.fail_call);
+}
+
+}  // namespace
+
 int host_io_open(const char* path, int flags, int mode) {
+    if (call_fails()) return -EIO;
     if ((flags & O_TRUNC) != 0 && g_faults.create_failures > 0) {
         --g_faults.create_failures;
         return -EACCES;
@@ -37,6 +54,7 @@ int host_io_open(const char* path, int flags, int mode) {
 }
 
 long host_io_write(int fd, const void* buffer, size_t count) {
+    if (call_fails()) return -EIO;
     if (g_faults.write_budget >= 0) {
         if (g_faults.write_budget == 0) return -ENOSPC;
         if (static_cast<uint64_t>(g_faults.write_budget) < count) count = static_cast<size_t>(g_faults.write_budget);
@@ -48,8 +66,19 @@ long host_io_write(int fd, const void* buffer, size_t count) {
 }
 
 int host_io_close(int fd) {
+    // The descriptor is released even when the close is made to fail.
+    const bool fails = call_fails();
     int rc = close(fd) == 0 ? 0 : -errno;
-    return g_faults.close_fails ? -EIO : rc;
+    return g_faults.close_fails || fails ? -EIO : rc;
+}
+
+int host_io_fsync(int fd) {
+    if (call_fails()) return -EIO;
+    if (g_faults.commit_failures > 0) {
+        --g_faults.commit_failures;
+        return -EIO;
+    }
+    return fsync(fd) == 0 ? 0 : -errno;
 }
 
 bool host_io_free_space(int drive, int resolved, const char* root, uint64_t* bytes) {

@@ -18,4 +18,6 @@ long host_io_write(int fd, const void* buffer, size_t count) {
 
 int host_io_close(int fd) { return close(fd) == 0 ? 0 : -errno; }
 
+int host_io_fsync(int fd) { return fsync(fd) == 0 ? 0 : -errno; }
+
 bool host_io_free_space(int, int, const char* root, uint64_t* bytes) { return host_io_statvfs_free(root, bytes); }

@@ -221,6 +221,36 @@ TEST_F(DosFileTest, NamesWithCharactersDosRefusesAreNeverCreated) {
     dos_close(h);
 }
 
+TEST_F(DosFileTest, NumberedCallFaultsFailOneCallOrEveryCallFromIt) {
+    // Call 2 (the first write) fails alone; the calls around it go through.
+    g_faults.fail_call = 2;
+    int h = dos_create("D:ONE.FIL");
+    ASSERT_GE(h, 0);
+    EXPECT_LT(dos_write(h, "ab", 2), 0);
+    EXPECT_EQ(dos_write(h, "cd", 2), 2);
+    EXPECT_TRUE(dos_commit(h));
+    EXPECT_TRUE(dos_close(h));
+    EXPECT_EQ(read_all("D:ONE.FIL"), "cd");
+    // From call 3 on everything fails: the flush and the close.
+    platform_reset_faults();
+    g_faults.fail_call = 3;
+    g_faults.fail_after = true;
+    h = dos_create("D:TWO.FIL");
+    EXPECT_EQ(dos_write(h, "ab", 2), 2);
+    EXPECT_FALSE(dos_commit(h));
+    EXPECT_EQ(dos_last_error(), DosError::io_error);
+    EXPECT_FALSE(dos_close(h));
+    EXPECT_LT(dos_create("D:THREE.FIL"), 0);
+    EXPECT_EQ(g_faults.calls, 5);
+    // A flush that fails on a regular file is a failure.
+    platform_reset_faults();
+    g_faults.commit_failures = 1;
+    h = dos_create("D:FOUR.FIL");
+    EXPECT_FALSE(dos_commit(h));
+    EXPECT_TRUE(dos_commit(h));
+    dos_close(h);
+}
+
 TEST_F(DosFileTest, FailedOpensSayWhy) {
     make_dir("Sub");
     EXPECT_LT(dos_open_read("D:\\MISSING.FIL"), 0);
