@@ -9,10 +9,8 @@
 #include <unistd.h>
 
 #include "platform/dosfile.h"
-#include "platform/terminal.h"
 #include "records/datafile.h"
 #include "records/save.h"
-#include "screen/screen.h"
 #include "records/store.h"
 
 namespace {
@@ -30,7 +28,6 @@ AddressRecord numbered_record(int i) {
 void fill_store(int n) {
     release_blocks();
     alloc_first_block();
-    if (n > kFirstBlockSlots) alloc_second_block();
     reset_store();
     for (int i = 0; i < n; ++i) append_record(numbered_record(i * 2));
     for (int i = 1; i <= n; i += 10) toggle_tag(i);
@@ -87,15 +84,9 @@ void BM_SaveDataWithBackup(benchmark::State& state) {
     std::string root = mkdtemp(tmpl) ? tmpl : "/tmp";
     setenv("TELVARA_DRIVE_C", root.c_str(), 1);
     dos_reread_environment();
-    platform_open();
-    screen_reset();
     fill_store(kMaxRecords);
-    std::snprintf(g_data_file_name, sizeof g_data_file_name, "c:ADDRESS.FIL");
-    g_records_on_disk = kMaxRecords;
     for (auto _ : state) {
-        g_changed = true;
-        g_save_and_stay = true;
-        if (save_data(1) != Next::stay) state.SkipWithError("save failed");
+        if (save_records("c:ADDRESS.FIL", kMaxRecords).failure != SaveFailure::none) state.SkipWithError("save failed");
     }
     release_blocks();
     std::remove((root + "/ADDRESS.FIL").c_str());

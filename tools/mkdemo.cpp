@@ -1,7 +1,7 @@
 // telvara_mkdemo: writes a data file from a readable list of records (see
 // demo-records.txt for the format). The records go through the store's own
-// append_record and move_into_place, so the file is in sort-key order exactly as the
-// program keeps it, and the tags marked in the list are stored with it.
+// store_add, so the file is in sort-key order exactly as the program keeps it, and
+// the tags marked in the list are stored with it.
 //
 //   telvara_mkdemo LIST OUTPUT.FIL [COUNT]
 //
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "telvara_mkdemo: COUNT must be 0 to %d and the list not empty\n", kMaxRecords);
         return 2;
     }
-    if (!alloc_first_block() || (count > kFirstBlockSlots && !alloc_second_block())) {
+    if (!alloc_first_block()) {
         std::fprintf(stderr, "telvara_mkdemo: out of memory\n");
         return 1;
     }
@@ -186,8 +186,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         size_t n = list.size();
         ListEntry entry = i < static_cast<int>(n) ? list[i] : numbered_copy(list[i % n], i / n + 1);
-        append_record(entry.record);
-        move_into_place(MoveMode::add, 0, 0);
+        if (store_add(entry.record) != AddResult::ok) {
+            std::fprintf(stderr, "telvara_mkdemo: out of memory\n");
+            return 1;
+        }
         if (entry.tagged) tagged.push_back(entry.record);
     }
     // Tags in the order of the list, on the records' final places.

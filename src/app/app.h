@@ -1,9 +1,9 @@
 // The main program's shell: start-up and file selection, loading, the main screen and
-// main mode with its key dispatch. The state it shares with saving is in
-// records/save.h.
+// main mode with its key dispatch. The state it shares with leaving and saving is in
+// app/leaving.h.
 #pragma once
 
-#include "records/save.h"
+#include "app/leaving.h"
 
 extern int g_current_record;  // the record on the front card: 1 .. count (1 when empty)
 extern bool g_help_bar_shown; // the F1 help bar is on row 25

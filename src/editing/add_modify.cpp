@@ -24,7 +24,7 @@ void show_limit_box() {
 }  // namespace
 
 int add_record() {
-    if (g_record_count >= kMaxRecords) {
+    if (store_full()) {
         show_limit_box();
         if (platform_read_key() == 0) platform_read_key();
         return 1;

@@ -195,13 +195,13 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
     std::memcpy(&copy, record, kRecordSize);
     char* bytes = reinterpret_cast<char*>(&copy);
 
-    if (g_record_count == kFirstBlockSlots && !g_block2_present) {
-        if (!alloc_second_block()) {
-            show_memory_box();
-            wait_any_key();
-            return 1;
-        }
+    const AddResult room = store_reserve_slot();
+    if (room == AddResult::no_memory) {
+        show_memory_box();
+        wait_any_key();
+        return 1;
     }
+    if (room != AddResult::ok) return 1;
 
     int step = 1;
     for (;;) {
@@ -238,6 +238,6 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
     }
 
     last_name_first(copy.name);
-    append_record(copy);
-    return 0;
+    // The slot was reserved before editing.
+    return append_record(copy) == AddResult::ok ? 0 : 1;
 }

@@ -97,7 +97,7 @@ DataFileProblem load_data_file_bytes(const uint8_t* file, long length) {
     if (problem != DataFileProblem::ok) return problem;
     if (!g_block1) return DataFileProblem::no_memory;
     const int n = le_get_word(file);
-    if (n > kFirstBlockSlots && !g_block2_present && !alloc_second_block()) return DataFileProblem::no_memory;
+    if (store_reserve(n) != AddResult::ok) return DataFileProblem::no_memory;
     for (int k = 1; k <= n; ++k) std::memcpy(record_at(k), file + 2 + static_cast<long>(kRecordSize) * (k - 1), kRecordSize);
     const long records_end = 2 + static_cast<long>(kRecordSize) * n;
     const int t = length == records_end ? 0 : le_get_word(file + records_end);

@@ -1,45 +1,31 @@
-// Leaving and saving: the leaving dialog, the question about tagged records, the save
-// procedure with its backup copy c:KWF$$$.FIL, and the finish that ends the program
-// (with the failure messages when a save went wrong) or starts it again for a new file.
+// Saving the store with its backup copy c:KWF$$$.FIL: the backup is written and
+// flushed to the disk before the data file is truncated, so that at every moment one
+// of the two holds a complete copy. A plain operation that draws nothing, for main
+// mode's saves and for every save without a screen.
 #pragma once
 
-#include <cstdint>
+#include "platform/dosfile.h"
 
-// Where the main program goes after a leaving or saving step.
-enum class Next {
-    stay,     // back to the main-mode loop
-    restart,  // start again at the start-up screen (the configuration is not read again)
-    quit,     // the program ends normally
-    failed,   // a save failed: the messages are on screen and the program ends
-};
-
-enum class SaveFailure { none, backup, data_file };
-
-constexpr int kDataFileNameSize = 25;  // 20 typed characters, ".FIL" and a zero byte
 constexpr const char* kBackupName = "c:KWF$$$.FIL";
 
-// State shared by the start-up, main mode and saving.
-extern char g_data_file_name[kDataFileNameSize];  // upper case once it has been shown
-extern bool g_no_file_yet;        // no data file loaded in this pass yet
-extern int16_t g_tags_on_disk;    // tag count of the data file as last loaded or saved
-extern int16_t g_records_on_disk; // record count as last loaded or saved
-extern bool g_save_and_stay;      // F10: come back to main mode after saving
-extern bool g_new_file_request;   // F8: start again at the file prompt after saving
+// The step of the save that failed: the backup (the data file was not touched) or
+// the data file (the backup holds the records).
+enum class SaveFailure { none, backup, data_file };
+
+struct SaveResult {
+    SaveFailure failure;  // none when the save went through
+    DosError reason;      // why it failed; disk_full for too little free space
+};
 
 // The drive of a data file name as DOS numbers it: "A:" or "a:" 1, "B:" 2, any other
 // letter before a colon 3 (C:), and the current drive's number without a colon.
 int data_file_drive(const char* name);
 
-// The Esc box: Esc leaves (through leaving_flow), Enter goes back to main mode, or
-// restarts when no file is loaded yet. current is main mode's current record.
-Next leaving_dialog(int current);
-// Asks about tagged records when there are any, saves when needed, then finishes.
-Next leaving_flow(int current);
-// Writes the backup and the data file. With the save-and-stay request it returns
-// Next::stay after a successful save; otherwise it goes on to finish.
-Next save_data(int current);
-// Clears the screen and releases the store; shows the failure messages and returns
-// Next::failed, or empties the backup after a save and returns restart or quit.
-Next finish(SaveFailure failure);
+// Writes the store and the TagList to the backup and then to data_file, each flushed
+// to the disk, and empties the backup after a save that went through. Free space is
+// checked first: the whole store on C: for the backup (a drive that cannot be asked
+// skips the backup), and on the data file's drive what the file grows by beyond
+// records_on_disk records (a drive that cannot be asked is written all the same).
+SaveResult save_records(const char* data_file, int records_on_disk);
 // Creates c:KWF$$$.FIL anew and closes it, leaving a file of zero length.
 void empty_backup();

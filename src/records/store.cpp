@@ -42,14 +42,30 @@ void release_blocks() {
     g_block2_present = false;
 }
 
-void append_record(const AddressRecord& record) {
-    // The caller allocates the second block before the 501st record; without it there
-    // is no slot to write into, and the store is left as it is rather than corrupted.
-    if (g_record_count > kMaxRecords) return;
-    AddressRecord* slot = record_at(g_record_count + 1);
-    if (!slot) return;
-    std::memcpy(slot, &record, sizeof(AddressRecord));
+bool store_full() { return g_record_count >= kMaxRecords; }
+
+AddResult store_reserve(int count) {
+    if (count > kFirstBlockSlots + kSecondBlockSlots) return AddResult::full;
+    if (count > kFirstBlockSlots && !g_block2_present && !alloc_second_block()) return AddResult::no_memory;
+    if (count > 0 && record_at(count) == nullptr) return AddResult::no_memory;
+    return AddResult::ok;
+}
+
+AddResult store_reserve_slot() { return store_reserve(g_record_count + 1); }
+
+AddResult append_record(const AddressRecord& record) {
+    const AddResult room = store_reserve_slot();
+    if (room != AddResult::ok) return room;
+    std::memcpy(record_at(g_record_count + 1), &record, sizeof(AddressRecord));
     ++g_record_count;
+    return AddResult::ok;
+}
+
+AddResult store_add(const AddressRecord& record) {
+    if (store_full()) return AddResult::full;
+    const AddResult appended = append_record(record);
+    if (appended == AddResult::ok) move_into_place(MoveMode::add, 0, 0);
+    return appended;
 }
 
 namespace {

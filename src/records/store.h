@@ -22,6 +22,13 @@ extern bool g_changed;                     // records changed since the last sav
 
 enum class MoveMode { add, modify };
 
+// What the store answers when it is asked to take a record.
+enum class AddResult {
+    ok,
+    full,       // 1000 records (for a new version being edited: all 1001 slots in use)
+    no_memory,  // the second block was needed and could not be allocated
+};
+
 // The slot of record number n, 1 <= n <= record count (+1 while appending).
 AddressRecord* record_at(int n);
 // Allocates the first block (500 slots); false when the allocation fails.
@@ -30,8 +37,20 @@ bool alloc_first_block();
 bool alloc_second_block();
 // Releases both blocks and clears the second-block flag.
 void release_blocks();
-// Copies the record into slot record count + 1 and raises the record count.
-void append_record(const AddressRecord& record);
+// True when the store holds the most records a file may hold.
+bool store_full();
+// Makes sure the store has slots for records 1 to count: the second block is
+// allocated when count reaches into it; full beyond the 1001 slots.
+AddResult store_reserve(int count);
+// The slot after the last record, as store_reserve. The record form asks this before
+// editing, as the new version of a modified record takes that slot for a moment too.
+AddResult store_reserve_slot();
+// Adds a record: the same answers as store_reserve_slot, full at 1000 records, and
+// on ok the record is in its sorted place. Nothing changes unless it is ok.
+AddResult store_add(const AddressRecord& record);
+// Copies the record into slot record count + 1 (reserved as above) and raises the
+// record count; the store is unchanged unless it is ok.
+AddResult append_record(const AddressRecord& record);
 // Moves the last record back to its sorted place and renumbers the lists. For
 // modify, old_number is the number the old version had (already removed) and
 // found_count the number of valid FoundList entries.

@@ -1,6 +1,6 @@
 // Leaving and saving: the leaving dialog and the tagged-records question, the save
 // with its backup, every failure of the save with what it leaves on disk and the
-// messages on screen and kept for the restored terminal, and the drive rule.
+// messages on screen and kept for the restored terminal.
 #include "app_fixture.h"
 
 namespace apptest {
@@ -253,14 +253,6 @@ TEST_F(SaveTest, FailedF10SaveEndsMainMode) {
     EXPECT_EQ(run_keys(ext(kScanF10)), Next::failed);
     EXPECT_EQ(headless_text(12, 20, 27), "Error writing backup to C:.");
     EXPECT_FALSE(exists(kBackupFile));
-}
-
-TEST_F(SaveTest, DataFileDrive) {
-    struct Case { const char* name; int drive; };
-    const Case cases[] = {{"a:BOOK.FIL", 1}, {"A:BOOK.FIL", 1}, {"b:X.FIL", 2}, {"B:X.FIL", 2},
-                          {"D:BOOK.FIL", 3}, {"c:X.FIL", 3},    {"BOOK.FIL", dos_current_drive()},
-                          {"X", dos_current_drive()}};
-    for (const Case& c : cases) EXPECT_EQ(data_file_drive(c.name), c.drive) << c.name;
 }
 
 }  // namespace

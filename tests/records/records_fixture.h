@@ -32,14 +32,8 @@ inline std::string field(const char* f, size_t width) {
 inline std::string name_of(int n) { return field(record_at(n)->name, 30); }
 inline std::string note_of(int n) { return field(record_at(n)->note, 40); }
 
-// Appends and moves into place, as adding a record does.
-inline void add(const AddressRecord& r) {
-    if (g_record_count == kFirstBlockSlots && !g_block2_present) {
-        ASSERT_TRUE(alloc_second_block());
-    }
-    append_record(r);
-    move_into_place(MoveMode::add, 0, 0);
-}
+// Adds in sorted order, as adding a record does.
+inline void add(const AddressRecord& r) { ASSERT_EQ(store_add(r), AddResult::ok); }
 
 class StoreTest : public ::testing::Test {
 protected:

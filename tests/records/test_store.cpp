@@ -204,6 +204,35 @@ TEST_F(StoreTest, BlocksComeFromThePlatformAndFailuresLeaveTheFlagClear) {
     EXPECT_TRUE(alloc_first_block());
 }
 
+TEST_F(StoreTest, AddingTakesTheSecondBlockWhenNeededAndSaysWhenItCannot) {
+    for (int i = 0; i < kFirstBlockSlots; ++i) ASSERT_EQ(append_record(make_record("M" + std::to_string(1000 + i))), AddResult::ok);
+    ASSERT_FALSE(g_block2_present);
+
+    // The 501st record needs the second block; without memory nothing changes.
+    g_faults.alloc_failures = 1;
+    EXPECT_EQ(store_add(make_record("Aa")), AddResult::no_memory);
+    EXPECT_EQ(g_record_count, kFirstBlockSlots);
+    EXPECT_FALSE(g_block2_present);
+    EXPECT_EQ(name_of(1), "M1000");
+
+    EXPECT_EQ(store_add(make_record("Aa")), AddResult::ok);
+    EXPECT_TRUE(g_block2_present);
+    EXPECT_EQ(g_record_count, kFirstBlockSlots + 1);
+    EXPECT_EQ(name_of(1), "Aa") << "placed in sort order";
+    EXPECT_EQ(name_of(kFirstBlockSlots + 1), "M1499");
+
+    while (g_record_count < kMaxRecords) ASSERT_EQ(append_record(make_record("Zz")), AddResult::ok);
+    EXPECT_TRUE(store_full());
+    EXPECT_EQ(store_add(make_record("Ab")), AddResult::full);
+    EXPECT_EQ(g_record_count, kMaxRecords);
+    EXPECT_EQ(name_of(2), "M1000");
+    // The 1001st slot holds the new version of a record while it is modified, no more.
+    EXPECT_EQ(store_reserve_slot(), AddResult::ok);
+    EXPECT_EQ(append_record(make_record("Ab")), AddResult::ok);
+    EXPECT_EQ(append_record(make_record("Ac")), AddResult::full);
+    EXPECT_EQ(g_record_count, kMaxRecords + 1);
+}
+
 // ---- Against a reference model ---------------------------------------------------
 
 // The store as a plain vector kept sorted by stable insertion; every record carries a

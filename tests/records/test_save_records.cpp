@@ -1,0 +1,132 @@
+// The save as a plain operation: the step that failed and why, what each failure
+// leaves on disk, and that it draws nothing.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/dosfile.h"
+#include "platform/headless.h"
+#include "records/datafile.h"
+#include "records/save.h"
+#include "records_fixture.h"
+
+namespace {
+
+class SaveRecordsTest : public StoreTest {
+protected:
+    std::string root;
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        char tmpl[] = "/tmp/telvara_save_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        std::filesystem::create_directory(root + "/c");
+        std::filesystem::create_directory(root + "/a");
+        setenv("TELVARA_DRIVE_C", (root + "/c").c_str(), 1);
+        setenv("TELVARA_DRIVE_A", (root + "/a").c_str(), 1);
+        dos_reread_environment();
+        for (const char* name : {"Baker,Bo", "Adams,Ann", "Cole,Cy"}) add(make_record(name));
+        toggle_tag(2);
+    }
+    void TearDown() override {
+        unsetenv("TELVARA_DRIVE_C");
+        unsetenv("TELVARA_DRIVE_A");
+        dos_reread_environment();
+        std::filesystem::remove_all(root);
+        StoreTest::TearDown();
+    }
+    std::string read(const std::string& rel) {
+        std::ifstream in(root + "/" + rel, std::ios::binary);
+        if (!in) return "<missing>";
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root + "/" + rel, std::ios::binary) << text;
+    }
+    // The store as the data file holds it.
+    std::string store_bytes() {
+        int h = dos_create("c:EXPECT.DAT");
+        EXPECT_EQ(write_data_file(h), 0);
+        dos_close(h);
+        std::string bytes = read("c/EXPECT.DAT");
+        std::filesystem::remove(root + "/c/EXPECT.DAT");
+        return bytes;
+    }
+};
+
+TEST_F(SaveRecordsTest, ASaveWritesTheFileEmptiesTheBackupAndDrawsNothing) {
+    const std::string screen = headless_dump();
+    const int flushes = headless_flush_count();
+    write("c/KWF$$$.FIL", "old backup");
+    SaveResult r = save_records("A:BOOK.FIL", 0);
+    EXPECT_EQ(r.failure, SaveFailure::none);
+    EXPECT_EQ(r.reason, DosError::none);
+    EXPECT_EQ(read("a/BOOK.FIL"), store_bytes());
+    EXPECT_EQ(read("c/KWF$$$.FIL"), "");
+    EXPECT_EQ(headless_dump(), screen);
+    EXPECT_EQ(headless_flush_count(), flushes);
+}
+
+TEST_F(SaveRecordsTest, EveryFailureNamesItsStepAndItsReason) {
+    const std::string old_file = "old file";
+    const std::string old_backup = "old backup";
+    struct Case {
+        const char* what;
+        void (*provoke)(const std::string& root);
+        SaveFailure failure;
+        DosError reason;
+        bool backup_has_records;
+    };
+    const Case cases[] = {
+        {"too little space on C:", [](const std::string&) { g_faults.free_space[3] = 3 * 261 - 1; },
+         SaveFailure::backup, DosError::disk_full, false},
+        {"the backup cannot be created", [](const std::string&) { g_faults.create_failures = 1; },
+         SaveFailure::backup, DosError::access_denied, false},
+        {"closing the backup fails", [](const std::string&) { g_faults.close_fails = true; },
+         SaveFailure::backup, DosError::io_error, true},
+        {"the file grows by three records, A: holds two",
+         [](const std::string&) { g_faults.free_space[1] = 2 * 261; }, SaveFailure::data_file,
+         DosError::disk_full, true},
+        {"the data file is a folder",
+         [](const std::string& root) {
+             std::filesystem::remove(root + "/a/BOOK.FIL");
+             std::filesystem::create_directory(root + "/a/BOOK.FIL");
+         },
+         SaveFailure::data_file, DosError::is_directory, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_reset_faults();
+        write("c/KWF$$$.FIL", old_backup);
+        write("a/BOOK.FIL", old_file);
+        c.provoke(root);
+        SaveResult r = save_records("A:BOOK.FIL", 0);
+        platform_reset_faults();
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(read("c/KWF$$$.FIL"), c.backup_has_records ? store_bytes() : old_backup);
+        if (std::filesystem::is_directory(root + "/a/BOOK.FIL")) std::filesystem::remove(root + "/a/BOOK.FIL");
+        else EXPECT_EQ(read("a/BOOK.FIL"), old_file);
+    }
+}
+
+TEST_F(SaveRecordsTest, OnlyTheGrowthNeedsSpaceOnTheDataFileDrive) {
+    g_faults.free_space[1] = 0;
+    EXPECT_EQ(save_records("A:BOOK.FIL", 3).failure, SaveFailure::none);
+    EXPECT_EQ(save_records("A:BOOK.FIL", 2).failure, SaveFailure::data_file);
+    g_faults.free_space[1] = 261;
+    EXPECT_EQ(save_records("A:BOOK.FIL", 2).failure, SaveFailure::none);
+}
+
+TEST(SaveRecords, DataFileDrive) {
+    struct Case { const char* name; int drive; };
+    const Case cases[] = {{"a:BOOK.FIL", 1}, {"A:BOOK.FIL", 1}, {"b:X.FIL", 2}, {"B:X.FIL", 2},
+                          {"D:BOOK.FIL", 3}, {"c:X.FIL", 3},    {"BOOK.FIL", dos_current_drive()},
+                          {"X", dos_current_drive()}};
+    for (const Case& c : cases) EXPECT_EQ(data_file_drive(c.name), c.drive) << c.name;
+}
+
+}  // namespace
