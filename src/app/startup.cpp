@@ -94,7 +94,7 @@ void message_box(const char* line1, const char* line2, const char* line3) {
 }
 
 void reset_pass() {
-    g_clock_startup = true;
+    g_clock_layout = &kClockStartup;
     reset_store();
     g_tag_count = 0;
     g_tags_on_disk = 0;
@@ -224,7 +224,7 @@ Loaded load_data_file() {
 }
 
 void draw_main_screen() {
-    g_clock_startup = false;
+    g_clock_layout = &kClockMain;
     show_record_count();
     show_file_name(g_data_file_name);
     for (int k = 0; k <= 5; ++k) draw_card(2 + 2 * k, 2 + 2 * k, 14 + 2 * k, 58 + 2 * k);

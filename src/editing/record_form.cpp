@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "records/store.h"
 #include "screen/card.h"
+#include "screen/group_list.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
 
@@ -42,6 +43,7 @@ const FormStep kFormStepTable[kFormSteps] = {
 
 namespace {
 
+constexpr int kGroupOffset = 30;
 constexpr int kProvStOffset = 167;
 constexpr int kPcodeOffset = 170;
 constexpr int kNoteOffset = 221;
@@ -208,7 +210,9 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
         const FormStep& field = kFormStepTable[step - 1];
         if (field.kind) show_kind_legend();
         set_step_window(field);
-        const char* result = line_input(field.width, field.offset, bytes, field.phone ? phone_mode : text_mode);
+        const int mode = field.phone ? phone_mode : text_mode;
+        const LineRules& rules = field.offset == kGroupOffset ? group_field_rules(mode) : line_rules(mode);
+        const char* result = line_input_by(field.width, field.offset, bytes, rules);
         unsigned char terminator = static_cast<unsigned char>(result[field.width]);
 
         char* value = bytes + field.offset;

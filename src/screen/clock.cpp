@@ -12,22 +12,13 @@
 #include "screen/screen.h"
 
 int16_t g_clock_counter = kClockRedraw;
-bool g_clock_startup = false;
 
 namespace {
-
-// One row window of the clock line, screen coordinates.
-struct ClockWindow {
-    int row, left, right;
-};
-constexpr ClockWindow kStartupDate = {11, 20, 37};
-constexpr ClockWindow kStartupTime = {11, 54, 61};
-constexpr ClockWindow kMainDate = {1, 2, 19};
-constexpr ClockWindow kMainTime = {1, 51, 59};
 
 constexpr const char* kMonthNames[12] = {" Jan", " Feb", " Mar", " Apr", " May", "June",
                                          "July", " Aug", "Sept", " Oct", " Nov", " Dec"};
 constexpr const char* kDayNames[7] = {"Sun ", "Mon ", "Tues", "Wed ", "Thur", "Fri ", "Sat "};
+constexpr const char* kDateFormat = "%s%s %d,%d";
 
 // A little past the minute, so that the wake-up lands in the new minute. The shortest
 // wait keeps the wake-ups to two a second even under a clock that stands still just
@@ -41,16 +32,17 @@ bool s_drawn = false;
 int s_drawn_hour = 0;
 int s_drawn_minute = 0;
 
-void open_clock_window(const ClockWindow& w) {
-    set_window(w.row, w.left, w.row, w.right);
-    set_text_colour(0);
-    set_background(7);
+void open_clock_window(const ClockLayout& layout, int row, int left, int right) {
+    set_window(row, left, row, right);
+    set_text_colour(layout.text_colour);
+    set_background(layout.background);
 }
 
 void draw_clock() {
+    const ClockLayout& layout = *g_clock_layout;
     DosTime time{};
     platform_get_time(&time);
-    open_clock_window(g_clock_startup ? kStartupTime : kMainTime);
+    open_clock_window(layout, layout.time_row, layout.time_left, layout.time_right);
     char time_text[9];
     format_time_text(time.hour, time.minute, time_text);
     put_text(time_text);
@@ -60,14 +52,13 @@ void draw_clock() {
 
     DosDate date{};
     platform_get_date(&date);
-    const ClockWindow& dw = g_clock_startup ? kStartupDate : kMainDate;
-    open_clock_window(dw);
+    open_clock_window(layout, layout.date_row, layout.date_left, layout.date_right);
     char date_text[24];
-    format_date_text(date.day_of_week, date.month, date.day, date.year, date_text);
+    format_layout_date(layout, date.day_of_week, date.month, date.day, date.year, date_text);
     put_text(date_text);
     // Blanks to the end of the window, so that a shorter date leaves nothing of a
     // longer one behind.
-    int width = dw.right - dw.left + 1;
+    int width = layout.date_right - layout.date_left + 1;
     for (int n = static_cast<int>(std::strlen(date_text)); n < width; ++n) put_char(' ');
 }
 
@@ -79,6 +70,10 @@ bool shown_minute_is_stale() {
 }
 
 }  // namespace
+
+const ClockLayout kClockStartup = {11, 20, 37, 11, 54, 61, 0, 7, kDayNames, kDateFormat};
+const ClockLayout kClockMain = {1, 2, 19, 1, 51, 59, 0, 7, kDayNames, kDateFormat};
+const ClockLayout* g_clock_layout = &kClockMain;
 
 void format_time_text(int hour, int minute, char out[9]) {
     int shown = hour;
@@ -97,10 +92,14 @@ void format_time_text(int hour, int minute, char out[9]) {
     std::snprintf(out, 9, minute < 10 ? "%s:0%d %cM" : "%s:%d %cM", hour_text, minute, half);
 }
 
-void format_date_text(int day_of_week, int month, int day, int year, char out[24]) {
-    const char* day_name = (day_of_week >= 0 && day_of_week < 7) ? kDayNames[day_of_week] : "    ";
+void format_layout_date(const ClockLayout& layout, int day_of_week, int month, int day, int year, char out[24]) {
+    const char* day_name = (day_of_week >= 0 && day_of_week < 7) ? layout.day_names[day_of_week] : "    ";
     const char* month_name = (month >= 1 && month <= 12) ? kMonthNames[month - 1] : "    ";
-    std::snprintf(out, 24, "%s%s %d,%d", day_name, month_name, day, year);
+    std::snprintf(out, 24, layout.date_format, day_name, month_name, day, year);
+}
+
+void format_date_text(int day_of_week, int month, int day, int year, char out[24]) {
+    format_layout_date(kClockMain, day_of_week, month, day, year, out);
 }
 
 void update_clock(int form, int width) {

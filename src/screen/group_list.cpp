@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen_cells.h"
 #include "records/store.h"
+#include "screen/line_input.h"
 #include "screen/screen.h"
 
 namespace {
@@ -227,4 +228,17 @@ char* group_pick_list(int width) {
     set_text_colour(colour);
     set_background(background);
     return g_result;
+}
+
+const LineRules& group_field_rules(int mode) {
+    static LineRules rules[kModeAutoModify + 1];
+    static bool made = false;
+    if (!made) {
+        for (int m = 0; m <= kModeAutoModify; ++m) {
+            rules[m] = line_rules(m);
+            rules[m].question = group_pick_list;
+        }
+        made = true;
+    }
+    return rules[mode >= 0 && mode <= kModeAutoModify ? mode : kModeField];
 }

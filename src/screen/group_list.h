@@ -6,6 +6,11 @@
 // text position and colours are as they were.
 char* group_pick_list(int width);
 
+struct LineRules;
+// The main program's line input rules for a mode, with "?" opening the pick list: the
+// rules of a group field.
+const LineRules& group_field_rules(int mode);
+
 // The parts of the list that group_pick_list runs, open for tests to step through.
 // The view: table index (from 1) of the first and last visible entry, and the
 // highlighted row (0-5) within it.

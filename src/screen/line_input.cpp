@@ -1,6 +1,7 @@
 // The line input editor: one key loop that edits a fixed-width row of the current
 // window (or, in key mode, only reports one key), and line_input around it, which
-// shows the field black while it is edited and hands back the text with blanks.
+// shows the field black while it is edited and hands back the text with blanks. The
+// keys that end the input and their codes come from the caller's rules.
 #include "screen/line_input.h"
 
 #include <cstring>
@@ -9,20 +10,53 @@
 #include "platform/keyboard.h"
 #include "platform/screen_cells.h"
 #include "screen/clock.h"
-#include "screen/group_list.h"
 #include "screen/screen.h"
 
 namespace {
 
-// Fields are at most 41 wide; the buffers allow any width a window can have.
+// The buffers allow any width a window can have.
 constexpr int kMaxWidth = kScreenCols;
-constexpr int kGroupFieldWidth = 9;
 constexpr int kFirstPlain = 0x20;
 constexpr int kLastPlain = 0x7D;  // "}"; the tilde and everything above are ignored
 
 // The edit buffer: W text bytes and the terminator. It outlives the call on purpose:
 // callers read the result from it until the next line input starts.
 char s_buffer[kMaxWidth + 1];
+
+// The main program's endings for each kind of mode.
+constexpr KeyEnding kFieldEndings[] = {
+    {kKeyEnter, kTermEnter},
+    {kKeyEsc, kTermEsc},
+    {kExtendedKey + kScanF6, kTermF6},
+    {kExtendedKey + kScanF10, kTermF10},
+    {kExtendedKey + kScanUp, kTermUp},
+    {kExtendedKey + kScanDown, kTermDown},
+    {kExtendedKey + kScanPgUp, kTermPgUp},
+    {kExtendedKey + kScanPgDn, kTermPgDn},
+};
+constexpr KeyEnding kPromptEndings[] = {
+    {kKeyEnter, kTermEnter},
+    {kKeyEsc, kTermEsc},
+    {kExtendedKey + kScanF1, kTermF1},
+    {kExtendedKey + kScanF6, kTermF6},
+};
+// Key mode reports the cursor keys and F10 by the letters of their scan codes.
+constexpr KeyEnding kKeyEndings[] = {
+    {kKeyEnter, kKeyEnter},
+    {kKeyEsc, kKeyEsc},
+    {kExtendedKey + kScanF10, 'D'},
+    {kExtendedKey + kScanUp, 'H'},
+    {kExtendedKey + kScanDown, 'P'},
+    {kExtendedKey + kScanPgUp, 'I'},
+    {kExtendedKey + kScanPgDn, 'Q'},
+};
+template <size_t N>
+constexpr int count_of(const KeyEnding (&)[N]) { return static_cast<int>(N); }
+
+constexpr LineRules kFieldRules = {kFieldEndings, count_of(kFieldEndings), false, false, FieldEnd::hold, nullptr, 1};
+constexpr LineRules kAutoRules = {kFieldEndings, count_of(kFieldEndings), false, false, FieldEnd::advance, nullptr, 1};
+constexpr LineRules kPromptRules = {kPromptEndings, count_of(kPromptEndings), false, false, FieldEnd::hold, nullptr, 1};
+constexpr LineRules kKeyRules = {kKeyEndings, count_of(kKeyEndings), true, true, FieldEnd::hold, nullptr, 1};
 
 int clamp_width(int width) { return width < 1 ? 1 : (width > kMaxWidth ? kMaxWidth : width); }
 
@@ -31,18 +65,13 @@ char shown(char c) { return c == kEmptyMark ? ' ' : c; }
 // The editor's state for one call.
 struct Edit {
     int width;
-    int mode;
+    const LineRules* rules;
     int pos;  // P, 1 to width + 1
     bool insert;
+    bool refuse_next;  // alternate field end: the next character typed on the last position rings
 };
 
-bool is_key_mode(const Edit& e) { return e.mode == kModeKey; }
-bool is_auto_mode(const Edit& e) { return e.mode == kModeAuto || e.mode == kModeAutoModify; }
-
-void restore_shape(const Edit& e) {
-    if (is_key_mode(e)) return;
-    set_cursor_shape(e.insert ? CursorShape::block : CursorShape::underline);
-}
+void restore_shape(const Edit& e) { set_cursor_shape(e.insert ? CursorShape::block : CursorShape::underline); }
 
 // Writes the buffer's positions from..width (empty marks as blanks) from column from.
 void show_from(const Edit& e, int from) {
@@ -53,19 +82,25 @@ void show_from(const Edit& e, int from) {
 // After a stored character: true when the input ends (auto-advance at the last position).
 bool end_of_field(Edit& e) {
     if (e.pos != e.width + 1) return false;
+    if (e.rules->field_end == FieldEnd::alternate) {
+        e.pos = e.width;
+        set_position(1, e.width);
+        e.refuse_next = true;
+        return false;
+    }
     set_cursor_shape(CursorShape::hidden);
-    if (!is_auto_mode(e)) return false;
+    if (e.rules->field_end != FieldEnd::advance) return false;
     e.pos = e.width;
     set_position(1, e.width);
     s_buffer[e.width] = kTermEnter;
     return true;
 }
 
-// Stores a typed character 20h-7Dh in field, prompt or auto-advance mode. Returns
-// false when it was refused.
+// Stores a typed character 20h-7Dh. Returns false when it was refused.
 bool type_char(Edit& e, char c) {
     char stored = c == ' ' ? kEmptyMark : c;
-    if (e.pos == e.width + 1) {
+    if (e.pos == e.width + 1 || e.refuse_next) {
+        e.refuse_next = false;
         beep();
         return false;
     }
@@ -89,6 +124,7 @@ bool type_char(Edit& e, char c) {
 }
 
 void backspace(Edit& e) {
+    e.refuse_next = false;
     if (e.pos <= 1) return;
     --e.pos;
     s_buffer[e.pos - 1] = kEmptyMark;
@@ -99,6 +135,7 @@ void backspace(Edit& e) {
 }
 
 void delete_char(Edit& e) {
+    e.refuse_next = false;
     if (e.pos > e.width) return;
     std::memmove(s_buffer + e.pos - 1, s_buffer + e.pos, static_cast<size_t>(e.width - e.pos));
     s_buffer[e.width - 1] = kEmptyMark;
@@ -124,51 +161,21 @@ void go_to_end(Edit& e) {
     set_position(1, e.pos);
 }
 
-// Key mode's report of an extended key, or 0 when key mode ignores it.
-char key_mode_letter(int scan) {
-    switch (scan) {
-    case kScanF10: return 'D';
-    case kScanUp: return 'H';
-    case kScanDown: return 'P';
-    case kScanPgUp: return 'I';
-    case kScanPgDn: return 'Q';
-    default: return 0;
-    }
-}
-
-// The terminator an extended key ends the input with, or -1 when it does not end it.
-int ending_terminator(const Edit& e, int scan) {
-    bool prompt = e.mode == kModePrompt;
-    switch (scan) {
-    case kScanF1: return prompt ? kTermF1 : -1;
-    case kScanF6: return kTermF6;
-    case kScanF10: return prompt ? -1 : kTermF10;
-    case kScanUp: return prompt ? -1 : kTermUp;
-    case kScanDown: return prompt ? -1 : kTermDown;
-    case kScanPgUp: return prompt ? -1 : kTermPgUp;
-    case kScanPgDn: return prompt ? -1 : kTermPgDn;
-    default: return -1;
-    }
-}
-
-// Handles an extended key outside key mode; returns true when the input ends.
-bool extended_key(Edit& e, int scan) {
-    int term = ending_terminator(e, scan);
-    if (term >= 0) {
-        s_buffer[e.width] = static_cast<char>(term);
-        return true;
-    }
+// The cursor and editing keys outside key mode; any other extended key is ignored.
+void editing_key(Edit& e, int scan) {
     switch (scan) {
     case kScanIns:
         e.insert = !e.insert;
         set_cursor_shape(e.insert ? CursorShape::block : CursorShape::underline);
         break;
     case kScanHome:
+        e.refuse_next = false;
         e.pos = 1;
         set_position(1, 1);
         restore_shape(e);
         break;
     case kScanLeft:
+        e.refuse_next = false;
         if (e.pos > 1) {
             --e.pos;
             set_position(1, e.pos);
@@ -185,14 +192,30 @@ bool extended_key(Edit& e, int scan) {
     case kScanDel: delete_char(e); break;
     default: break;
     }
-    return false;
+}
+
+const KeyEnding* find_ending(const LineRules& rules, int key) {
+    for (int i = 0; i < rules.ending_count; ++i)
+        if (rules.endings[i].key == key) return &rules.endings[i];
+    return nullptr;
 }
 
 }  // namespace
 
-char* edit_line(int width, char* text, int mode) {
-    Edit e{clamp_width(width), mode, 1, false};
-    if (!is_key_mode(e)) {
+const LineRules& line_rules(int mode) {
+    switch (mode) {
+    case kModeKey: return kKeyRules;
+    case kModePrompt: return kPromptRules;
+    case kModeAuto:
+    case kModeAutoModify: return kAutoRules;
+    default: return kFieldRules;
+    }
+}
+
+char* edit_line_by(int width, char* text, const LineRules& rules) {
+    Edit e{clamp_width(width), &rules, 1, false, false};
+    const int report = rules.report_in_byte0 ? 0 : e.width;
+    if (!rules.key_mode) {
         for (int i = 0; i < e.width; ++i) s_buffer[i] = text[i] == ' ' ? kEmptyMark : text[i];
         s_buffer[e.width] = kTermEnter;
         set_cursor_shape(CursorShape::underline);
@@ -201,41 +224,31 @@ char* edit_line(int width, char* text, int mode) {
 
     for (;;) {
         wait_for_key(1, e.width);
-        int key = platform_read_key();
-        if (key == 0) {
-            int scan = platform_read_key();
-            if (is_key_mode(e)) {
-                char letter = key_mode_letter(scan);
-                if (letter == 0) continue;
-                s_buffer[0] = letter;
+        const int key = platform_read_key();
+        const int scan = key == 0 ? platform_read_key() : 0;
+        if (const KeyEnding* ending = find_ending(rules, key == 0 ? kExtendedKey + scan : key)) {
+            s_buffer[report] = static_cast<char>(ending->code);
+            break;
+        }
+        if (rules.key_mode) {
+            if (key >= kFirstPlain && key <= kLastPlain) {
+                s_buffer[report] = static_cast<char>(key);
                 break;
             }
-            if (extended_key(e, scan)) break;
             continue;
         }
-        if (key == kKeyEnter) {
-            if (is_key_mode(e)) s_buffer[0] = kKeyEnter;
-            break;
-        }
-        if (key == kKeyEsc) {
-            if (is_key_mode(e))
-                s_buffer[0] = kKeyEsc;
-            else
-                s_buffer[e.width] = static_cast<char>(kTermEsc);
-            break;
+        if (key == 0) {
+            editing_key(e, scan);
+            continue;
         }
         if (key == kKeyBackspace) {
-            if (!is_key_mode(e)) backspace(e);
+            backspace(e);
             continue;
         }
         if (key < kFirstPlain || key > kLastPlain) continue;
-        if (is_key_mode(e)) {
-            s_buffer[0] = static_cast<char>(key);
-            break;
-        }
-        if (key == '?' && e.width == kGroupFieldWidth) {
+        if (key == '?' && rules.question != nullptr) {
             set_cursor_shape(CursorShape::hidden);
-            char* picked = group_pick_list(e.width);
+            char* picked = rules.question(e.width);
             if (picked != nullptr && picked[0] != '\0') {
                 set_cursor_shape(CursorShape::hidden);
                 return picked;
@@ -250,7 +263,7 @@ char* edit_line(int width, char* text, int mode) {
     return s_buffer;
 }
 
-char* line_input(int width, int offset, const char* source, int mode) {
+char* line_input_by(int width, int offset, const char* source, const LineRules& rules) {
     char local[kMaxWidth + 1];
     int w = clamp_width(width);
     set_background(0);
@@ -258,10 +271,16 @@ char* line_input(int width, int offset, const char* source, int mode) {
     std::memcpy(local, source + offset, static_cast<size_t>(w));
     local[w] = '\0';
     put_text(local);
-    char* result = edit_line(w, local, mode);
-    set_background(1);
+    char* result = edit_line_by(w, local, rules);
+    set_background(rules.background_after);
     clear_window();
     for (int i = 0; i < w; ++i)
         if (result[i] == kEmptyMark) result[i] = ' ';
     return result;
+}
+
+char* edit_line(int width, char* text, int mode) { return edit_line_by(width, text, line_rules(mode)); }
+
+char* line_input(int width, int offset, const char* source, int mode) {
+    return line_input_by(width, offset, source, line_rules(mode));
 }

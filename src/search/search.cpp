@@ -15,6 +15,7 @@
 #include "screen/bars.h"
 #include "screen/card.h"
 #include "screen/clock.h"
+#include "screen/group_list.h"
 #include "screen/line_input.h"
 #include "screen/option.h"
 #include "screen/screen.h"
@@ -41,6 +42,7 @@ struct SearchField {
 constexpr int kPhoneNumberOffset = static_cast<int>(offsetof(AddressRecord, phone[0].number));
 constexpr int kPhoneEntrySize = static_cast<int>(sizeof(PhoneEntry));
 constexpr int kTextMax = 40;
+constexpr int kGroupOffset = static_cast<int>(offsetof(AddressRecord, group));
 
 constexpr SearchField kFields[] = {
     {"Name", static_cast<int>(offsetof(AddressRecord, name)), 30},
@@ -146,7 +148,8 @@ Step enter_search_text(const SearchField& field) {
         set_background(3);
         clear_window();
         // Ends with the group pick list's 9 characters and a zero byte, too: Enter.
-        const char* edited = line_input(field.width, 0, blank, kModePrompt);
+        const LineRules& rules = field.offset == kGroupOffset ? group_field_rules(kModePrompt) : line_rules(kModePrompt);
+        const char* edited = line_input_by(field.width, 0, blank, rules);
         const unsigned char terminator = static_cast<unsigned char>(edited[field.width]);
         if (terminator == kTermEsc) return after_escape();
         if (terminator == kTermF1) continue;

@@ -37,7 +37,7 @@ TEST_F(StartupTest, StartupScreenAndPromptBoxCells) {
     EXPECT_EQ(headless_colour(12, 21), 0);
     EXPECT_EQ(headless_text(13, 31, 20), "File Name or <ENTER>");
     EXPECT_EQ(headless_colour(13, 31), 15);
-    EXPECT_TRUE(g_clock_startup);
+    EXPECT_EQ(g_clock_layout, &kClockStartup);
 }
 
 TEST_F(StartupTest, NameRule) {
@@ -69,7 +69,7 @@ TEST_F(StartupTest, EnterCreatesAddressFilAndMainModeStartsEmpty) {
     EXPECT_EQ(g_record_count, 0);
     EXPECT_FALSE(g_no_file_yet);
     EXPECT_EQ(g_clock_counter, kClockRedraw);
-    EXPECT_FALSE(g_clock_startup);
+    EXPECT_EQ(g_clock_layout, &kClockMain);
     EXPECT_EQ(headless_text(1, 25, 11), "ADDRESS.FIL");
     EXPECT_EQ(headless_text(2, 63, 11), " RECORDS: 0");
 }

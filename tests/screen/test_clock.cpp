@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         platform_open();
         screen_reset();
-        g_clock_startup = false;
+        g_clock_layout = &kClockMain;
         g_clock_counter = kClockRedraw;
         // Wednesday 5 September 1990, 1:05 in the afternoon.
         headless_set_clock(DosDate{5, 9, 1990, 0}, DosTime{13, 5, 0});
@@ -82,7 +82,7 @@ TEST_F(Clock, MainScreenPlacement) {
 }
 
 TEST_F(Clock, StartupScreenPlacementFillsTimeWindowWithoutSpilling) {
-    g_clock_startup = true;
+    g_clock_layout = &kClockStartup;
     headless_set_clock(DosDate{12, 7, 1990, 0}, DosTime{22, 10, 0});
     update_clock(0, 0);
     expect_clock_cells(11, 20, "ThurJuly 12,1990  ");
@@ -153,7 +153,7 @@ TEST_F(Clock, BothFormsKeepTheCallersColours) {
 
 TEST_F(Clock, FieldFormGivesTheFieldItsWindowAndPositionBack) {
     for (bool startup : {false, true}) {
-        g_clock_startup = startup;
+        g_clock_layout = startup ? &kClockStartup : &kClockMain;
         g_clock_counter = kClockRedraw;
         set_window(15, 31, 15, 50);
         set_text_colour(15);

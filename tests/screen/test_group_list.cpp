@@ -253,13 +253,13 @@ TEST_F(GroupList, QuestionMarkInTheGroupFieldOfALineInput) {
     set_window(13, 59, 13, 67);
     set_text_colour(15);
     headless_set_keys("?" + ext(kScanDown) + "\r");
-    EXPECT_STREQ(line_input(9, 0, source, kModeField), "Work     ");
+    EXPECT_STREQ(line_input_by(9, 0, source, group_field_rules(kModeField)), "Work     ");
 
     // Esc in the list: editing goes on where it was, with the text unchanged.
     set_window(13, 59, 13, 67);
     set_text_colour(15);
     headless_set_keys(ext(kScanEnd) + "?\x1b" "c\r");
-    const char* edited = line_input(9, 0, source, kModeField);
+    const char* edited = line_input_by(9, 0, source, group_field_rules(kModeField));
     EXPECT_EQ(std::string(edited, 9), "abc      ");
     EXPECT_EQ(edited[9], kTermEnter);
 }

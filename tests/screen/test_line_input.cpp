@@ -9,6 +9,7 @@
 #include "platform/keycodes.h"
 #include "records/store.h"
 #include "screen/clock.h"
+#include "screen/group_list.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
 
@@ -234,7 +235,7 @@ TEST_F(LineInput, QuestionMarkInGroupFieldWithEmptyStoreGoesOnEditing) {
     set_text_colour(15);
     const char source[] = "fam      ";
     headless_set_keys(kEnd + "?" + "i?ly" + kEnter);
-    const char* result = line_input(9, 0, source, kModeField);
+    const char* result = line_input_by(9, 0, source, group_field_rules(kModeField));
     EXPECT_EQ(std::string(result, 9), "family   ");
     EXPECT_EQ(result[9], 0x00);
 }
@@ -243,7 +244,7 @@ TEST_F(LineInput, QuestionMarkOnFullGroupFieldKeepsTheCursorAfterIt) {
     set_window(kFieldRow, kFieldLeft, kFieldRow, kFieldLeft + 9 - 1);
     const char source[] = "         ";
     headless_set_keys("abcdefghi?" + kBs + "Z" + kEnter);
-    const char* result = line_input(9, 0, source, kModeField);
+    const char* result = line_input_by(9, 0, source, group_field_rules(kModeField));
     EXPECT_EQ(std::string(result, 9), "abcdefghZ");
     EXPECT_EQ(headless_bell_count(), 0);
 }
