@@ -1,16 +1,20 @@
-// Entry of the setup program. Its option screens are not built yet: it answers
-// --help and --version and otherwise says so.
+// Entry of the setup program: --help and --version, otherwise the setup screens on the
+// settings file named by the first argument.
 #include <cstdio>
 #include <cstring>
 
 #include "platform/terminal.h"
+#include "screen/screen.h"
+#include "setup/setup_program.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf(
             "Usage: telvset PATH-OF-TELVRA.CFG\n"
             "       telvset --help | --version\n"
-            "Edits the settings in TELVRA.CFG.\n"
+            "Edits every setting in TELVRA.CFG on the menu CONFIGURATION LIST: the user file\n"
+            "directory, modem, printer, mail merge, monitor and keypad. F10 at the menu saves\n"
+            "the whole record; Esc leaves (saving only what an option screen left with F10).\n"
             "\n");
         std::fputs(platform_usage_variables(), stdout);
         return 0;
@@ -19,6 +23,9 @@ int main(int argc, char** argv) {
         std::printf("telvset %s (built %s)\n", TELVARA_VERSION, TELVARA_BUILD_DATE);
         return 0;
     }
-    std::fprintf(stderr, "telvset: the setup screens are not available yet\n");
-    return 1;
+    platform_open();
+    screen_reset();
+    const int status = run_telvset(argc > 1 ? argv[1] : nullptr);
+    platform_close();
+    return status;
 }

@@ -1,0 +1,64 @@
+// Directory entry check of the setup program: three forms pass at once, anything else
+// is looked for on the disk with the DOS directory search (existing files and
+// directories, case-insensitive, wildcards), and a name not found gets the red box.
+#include "setup/directory.h"
+
+#include <cstring>
+
+#include "platform/dosfile.h"
+#include "platform/keyboard.h"
+#include "screen/screen.h"
+#include "setup/setup_state.h"
+
+namespace {
+
+constexpr int kMaxField = 64;
+
+bool blanks_from(const char* text, int from, int n) {
+    for (int i = from; i < n; ++i)
+        if (text[i] != ' ') return false;
+    return true;
+}
+
+void reject_box(int n) {
+    if (n == 29)
+        set_window(6, 50, 9, 77);
+    else
+        set_window(12, 28, 15, 55);
+    set_background(4);
+    clear_window();
+    set_text_colour(live_colours().frame);
+    draw_frame(4, 28);
+    set_text_colour(31);
+    put_text_at(2, 2, "Directory does not exist.");
+    put_text_at(3, 2, "Press any key to continue.");
+    if (platform_read_key() == 0) platform_read_key();
+    set_text_colour(15);
+    set_background(live_colours().screen_background);
+    clear_window();
+}
+
+}  // namespace
+
+bool directory_accepted(const char* text, int n) {
+    if (n < 1) return true;
+    if (n > kMaxField) n = kMaxField;
+    if (blanks_from(text, 0, n)) return true;
+    // "X:\" with any first character, then blanks.
+    if (n >= 3 && text[1] == ':' && text[2] == '\\' && blanks_from(text, 3, n)) return true;
+    if (text[0] == '\\' && blanks_from(text, 1, n)) return true;
+    char name[kMaxField + 1];
+    int length = 0;
+    while (length < n && text[length] != ' ') ++length;
+    std::memcpy(name, text, static_cast<size_t>(length));
+    name[length] = '\0';
+    // A name that holds zero bytes (a settings file cut short) names nothing.
+    if (std::strlen(name) != static_cast<size_t>(length)) return false;
+    return dos_find_first(name);
+}
+
+int check_directory(const char* text, int n) {
+    if (directory_accepted(text, n)) return 0;
+    reject_box(n);
+    return 1;
+}
