@@ -73,6 +73,36 @@ e2e_row() { e2e_screen | sed -n "${1}p"; }
 # Columns FROM to TO (1-based, characters) of a row.
 e2e_cells() { e2e_row "$1" | cut -c "$2-$3"; }
 
+# e2e_chars ROW FROM TO: columns FROM to TO of a row counted in characters (frame
+# characters are several bytes, which cut -c would count apart); needs a UTF-8
+# LC_ALL.
+e2e_chars() {
+    local line
+    line=$(e2e_row "$1")
+    line="$line$(printf '%80s' '')"
+    printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
+
+# e2e_program_pid [NAME]: the pid of the program (default telvara) among the pane's
+# descendants.
+e2e_program_pid() {
+    local pids child name=${1:-telvara}
+    pids=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
+    while [ -n "$pids" ]; do
+        local next=""
+        for child in $pids; do
+            if [ "$(cat "/proc/$child/comm" 2>/dev/null)" = "$name" ]; then
+                echo "$child"
+                return
+            fi
+            next="$next $(pgrep -P "$child")"
+        done
+        pids=$(echo $next)
+    done
+}
+# e2e_program_ticks PID: CPU time (user + system, in clock ticks) of that process.
+e2e_program_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
 # e2e_send KEY...: tmux key names (Enter, Escape, Down, End, Home, F1, M-s, ...).
 e2e_send() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
 # e2e_type TEXT: the characters of TEXT as typed.

@@ -9,13 +9,7 @@ export LC_ALL=C.UTF-8
 command -v faketime >/dev/null 2>&1 || { echo "SKIP: faketime is not installed"; exit 77; }
 command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is not installed"; exit 77; }
 
-# Columns FROM to TO of ROW counted in characters (frames are multi-byte).
-cells() {
-    local line
-    line=$(e2e_row "$1")
-    line="$line$(printf '%80s' '')"
-    printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
+cells() { e2e_chars "$@"; }
 # Waits until FILE holds exactly CONTENT (bytes, as printf %b gives them).
 wait_file() {
     local deadline=$((SECONDS + ${3:-$E2E_TIMEOUT})) want
@@ -51,10 +45,17 @@ e2e_send y
 e2e_wait_for "when connected or"
 e2e_wait_for "Pickup Phone"
 wait_file "$E2E_DIR/modem.out" "$command\r"
+pid=$(e2e_program_pid)
+[ -n "$pid" ] || e2e_fail "the telvara process was not found"
+ticks_before=$(e2e_program_ticks "$pid")
 e2e_send Space
 e2e_wait_for "Press any key to end log"
-# Ten seconds after the dial the modem is hung up and the pickup box goes.
+# Ten seconds after the dial the modem is hung up and the pickup box goes; the wait
+# sleeps (a spinning one would burn a tick every 10 ms).
 e2e_wait_gone "Pickup Phone" 15
+ticks=$(($(e2e_program_ticks "$pid") - ticks_before))
+echo "the ten-second wait used $ticks ticks of CPU"
+[ "$ticks" -le 30 ] || e2e_fail "the ten-second wait used $ticks ticks of CPU"
 wait_file "$E2E_DIR/modem.out" "$command\rATH\r"
 [ ! -s "$E2E_DIR/PHONE.LOG" ] || e2e_fail "the entry was written before the end of the call"
 e2e_send x

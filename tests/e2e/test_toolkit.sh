@@ -6,24 +6,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 command -v faketime >/dev/null 2>&1 || { echo "SKIP: faketime is not installed"; exit 77; }
 
-# The pid of the telvara process among the pane's descendants.
-find_program() {
-    local pids child
-    pids=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
-    while [ -n "$pids" ]; do
-        local next=""
-        for child in $pids; do
-            if [ "$(cat "/proc/$child/comm" 2>/dev/null)" = "telvara" ]; then
-                echo "$child"
-                return
-            fi
-            next="$next $(pgrep -P "$child")"
-        done
-        pids=$(echo $next)
-    done
-}
-# CPU time (user + system, in clock ticks) of that process.
-program_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 cursor() { e2e_tmux display -p -t "$E2E_SESSION" '#{cursor_y} #{cursor_x} #{cursor_flag}'; }
 # Waits until the cursor is at (0-based) row and column with the given visibility.
 e2e_wait_cursor() {
@@ -33,15 +15,8 @@ e2e_wait_cursor() {
         sleep 0.05
     done
 }
-# Columns FROM to TO of ROW counted in characters (the box rows hold multi-byte
-# frame characters, which cut -c would count as several).
 export LC_ALL=C.UTF-8
-cells() {
-    local line
-    line=$(e2e_row "$1")
-    line="$line$(printf '%80s' '')"
-    printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
-}
+cells() { e2e_chars "$@"; }
 # Waits until columns FROM to TO of ROW hold exactly TEXT.
 e2e_wait_cells() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
@@ -56,13 +31,13 @@ e2e_start TZ=UTC -- faketime "1990-09-05 13:05:54" "$TELVARA"
 e2e_wait_row 11 "Wed Sept 5,1990"
 e2e_expect_eq "$(cells 11 20 37)" "Wed Sept 5,1990   " "date on the start-up screen"
 e2e_expect_eq "$(cells 11 54 61)" " 1:05 PM" "time on the start-up screen"
-pid=$(find_program)
+pid=$(e2e_program_pid)
 [ -n "$pid" ] || e2e_fail "the telvara process was not found"
-ticks_before=$(program_ticks "$pid")
+ticks_before=$(e2e_program_ticks "$pid")
 # The minute turns while the prompt waits for a key; the line shows it within a
 # second of the change (the wait allows more for a loaded machine).
 e2e_wait_row 11 " 1:06 PM" 15
-ticks_after=$(program_ticks "$pid")
+ticks_after=$(e2e_program_ticks "$pid")
 # A spinning wait would burn a tick every 10 ms over these seconds.
 [ $((ticks_after - ticks_before)) -le 30 ] ||
     e2e_fail "the key wait used $((ticks_after - ticks_before)) ticks of CPU while idle"

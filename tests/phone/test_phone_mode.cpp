@@ -136,6 +136,29 @@ TEST_F(PhoneTest, AKeyWithinTenSecondsKeepsTheModemOffHook) {
     }
 }
 
+TEST_F(PhoneTest, F6InSearchModeDialsTheRecordFoundAndComesBackToIt) {
+    // F5, Name, "smith": the first record is found; F6 there, a dial, Esc, and Esc
+    // once more for main mode.
+    const std::string search = ext(kScanF5) + kEnter + "smith" + kEnter;
+    headless_set_keys(search + ext(kScanF6) + kEnter + kEnter + kEsc + kEsc);
+    main_mode_key();
+    const size_t in_phone = search.size() + 2;
+    const Shot& s = shots()[in_phone];
+    EXPECT_EQ(s.text(22, 71, 7), "  PHONE");
+    expect_highlighted(s, 19, 18, "1(416)555-1234(O)");
+    const Shot& back = shots()[in_phone + 3];  // the Esc that leaves search mode
+    EXPECT_EQ(back.text(22, 71, 7), " SEARCH");
+    EXPECT_EQ(back.text(13, 20, 10), "Smith,John");
+    EXPECT_EQ(modem(), "ATDT14165551234\rATH\r");
+}
+
+TEST_F(PhoneTest, AnEmptyStoreSendsNothing) {
+    ASSERT_EQ(load(file_bytes({})), Loaded::ok);
+    f6(kEnter + kEnter + kEsc);
+    EXPECT_FALSE(exists(modem_.string()));
+    EXPECT_EQ(headless_keys_left(), 3u) << "phone mode returns without reading a key";
+}
+
 TEST_F(PhoneTest, DialOnAPseudoTerminalAt2400Baud8N1Raw) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
