@@ -220,16 +220,6 @@ Return ask_return_address(int displayed, char lines[kReturnAddressSize]) {
     return Return::printed;
 }
 
-// CR LF, then each line after a blank, with CR LF.
-int print_return_address(const char lines[kReturnAddressSize]) {
-    if (print_line(g_line, g_line, 0, 0, 0, 1)) return 1;
-    for (int n = 0; n < kReturnLines; ++n) {
-        g_line[0] = ' ';
-        if (print_line(g_line, lines, 1, n * kReturnLineWidth, kReturnLineWidth, 1)) return 1;
-    }
-    return 0;
-}
-
 // The whole job: the return address, then the records.
 int run_job(const char* file_name, int displayed, const PrintChoices& c, const char* lines) {
     if (c.return_address) {
