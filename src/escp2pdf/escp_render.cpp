@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <png.h>
 
 #include <sys/stat.h>
 
@@ -108,6 +109,43 @@ cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int 
     WriteTarget* t = static_cast<WriteTarget*>(closure);
     if (!t->failed && !t->write(t->closure, data, length)) t->failed = true;
     return t->failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+}
+
+void png_out(png_structp png, png_bytep data, size_t length) {
+    WriteTarget* t = static_cast<WriteTarget*>(png_get_io_ptr(png));
+    if (!t->failed && !t->write(t->closure, data, static_cast<unsigned int>(length))) t->failed = true;
+}
+
+void png_flush(png_structp) {}
+
+// The page is black on white with greys between: one grey byte a pixel, compressed
+// for speed (a picture is for a quick look), a third of the bytes of colour.
+bool write_gray_png(cairo_surface_t* surface, WriteTarget* target) {
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    std::vector<png_byte> row(static_cast<size_t>(w));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, target, png_out, png_flush);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_UP);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* line = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) row[x] = static_cast<png_byte>((line[x] >> 8) & 0xFF);  // green = grey
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 // The forms of one output page, each clipped to itself, with a thin dashed line
@@ -283,9 +321,9 @@ int escp_write_png(const EscpJob& job, const EscpSheetPage& sheet, const EscpFon
     cairo_scale(cr, scale, scale);
     draw_sheet(cr, job, sheet, font);
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
     WriteTarget target = {write, closure, false};
-    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-              cairo_surface_write_to_png_stream(surface, write_out, &target) == CAIRO_STATUS_SUCCESS &&
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && write_gray_png(surface, &target) &&
               !target.failed;
     cairo_surface_destroy(surface);
     return ok ? 0 : 1;
