@@ -21,6 +21,10 @@ size_t headless_keys_left();
 // Called with the script position of each key byte just before it is read, so that a
 // test can look at the screen as the user saw it then; nullptr for none.
 void headless_set_read_hook(void (*hook)(size_t position));
+// A quit signal (SIGHUP, SIGTERM, ...) that arrives just before the key byte at script
+// position is read: the program then ends as it does on the terminal (platform/quit.h),
+// so tests run it inside a death test (EXPECT_EXIT).
+void headless_quit_at(size_t position, int signal);
 // A 0 byte followed by the scan code, as an extended key arrives.
 std::string ext(int scan_code);
 // An idle step: no key for the given seconds. While it is pending no key is waiting;

@@ -9,6 +9,7 @@
 
 #include "platform/headless.h"
 #include "platform/keycodes.h"
+#include "platform/quit.h"
 
 namespace {
 std::string g_keys;
@@ -17,6 +18,8 @@ int g_bells = 0;
 int g_flushes = 0;
 std::vector<std::string> g_messages;
 void (*g_read_hook)(size_t) = nullptr;
+size_t g_quit_at = std::string::npos;  // script position where a quit signal comes
+int g_quit_signal = 0;
 bool g_clock_fixed = false;
 std::tm g_clock_tm{};
 size_t g_snapshot_at = std::string::npos;
@@ -82,6 +85,7 @@ void take_snapshot_when_due() {
 
 void platform_open() {
     reset_screen_cells();
+    g_quit_at = std::string::npos;
     g_bells = 0;
     g_flushes = 0;
     g_messages.clear();
@@ -108,7 +112,14 @@ std::string no_key_for(int seconds) {
 
 // An exhausted script keeps answering Esc, so a key is always waiting but during an
 // idle step.
-bool platform_key_waiting() { return !idle_pending(); }
+bool platform_key_waiting() {
+    platform_check_quit();
+    return !idle_pending();
+}
+void headless_quit_at(size_t position, int signal) {
+    g_quit_at = position;
+    g_quit_signal = signal;
+}
 void headless_set_read_hook(void (*hook)(size_t)) { g_read_hook = hook; }
 int platform_read_key() {
     take_snapshot_when_due();
@@ -117,10 +128,16 @@ int platform_read_key() {
         take_snapshot_when_due();
     }
     if (g_read_hook != nullptr && g_key_pos < g_keys.size()) g_read_hook(g_key_pos);
+    if (g_key_pos >= g_quit_at) {
+        g_quit_at = std::string::npos;
+        platform_note_quit(g_quit_signal);
+    }
+    platform_check_quit();
     if (g_key_pos < g_keys.size()) return static_cast<unsigned char>(g_keys[g_key_pos++]);
     return kKeyEsc;
 }
 bool platform_wait_key(int timeout_ms) {
+    platform_check_quit();
     use_idle(timeout_ms > 0 ? timeout_ms : 0);
     return !idle_pending();
 }
