@@ -124,7 +124,8 @@ DosError error_of(int err) {
         case EIO: return DosError::io_error;
         // What a FIFO without a reader or a missing device answers to an open.
         case ENXIO:
-        case ENODEV: return DosError::not_a_file;
+        case ENODEV:
+        case ELOOP: return DosError::not_a_file;  // ELOOP: a link where none is followed
         default: return DosError::other;
     }
 }
@@ -151,6 +152,18 @@ int open_path(const char* path, int flags) {
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// Flushes the folder that holds path, so that a name just made in it is on the disk.
+bool sync_folder_of(const char* path) {
+    std::string dir = path;
+    const size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const int rc = host_io_fsync(fd);
+    close(fd);
+    return rc == 0 || rc == -EINVAL;
 }
 
 // DOS refuses these characters in a name; the host would take them and make a file
@@ -255,6 +268,36 @@ int dos_open_update(const char* dos_name) { return open_dos(dos_name, O_RDWR); }
 int dos_create(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT | O_TRUNC); }
 int dos_open_or_create(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT); }
 int dos_open_append(const char* dos_name) { return open_dos(dos_name, O_WRONLY | O_CREAT | O_APPEND); }
+int host_open(const char* host_path, HostOpen how) {
+    switch (how) {
+        case HostOpen::read: return open_path(host_path, O_RDONLY);
+        case HostOpen::update: return open_path(host_path, O_RDWR);
+        case HostOpen::create: return open_path(host_path, O_RDWR | O_CREAT | O_TRUNC);
+        case HostOpen::private_copy: break;
+    }
+    struct stat before;
+    const bool is_new = lstat(host_path, &before) != 0;
+    const int fd = open_path(host_path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    if (fchmod(fd, 0600) != 0 || (is_new && !sync_folder_of(host_path))) {
+        g_last_error = error_of(errno);
+        host_io_close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool host_same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+long long host_file_size(const char* host_path) {
+    struct stat st;
+    if (stat(host_path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
 int host_open_read(const char* host_path) { return open_host(host_path, O_RDONLY); }
 int host_open_or_create(const char* host_path) { return open_host(host_path, O_RDWR | O_CREAT); }
 

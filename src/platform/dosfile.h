@@ -29,6 +29,24 @@ int dos_open_append(const char* dos_name);          // every write goes to the e
 int host_open_read(const char* host_path);
 int host_open_or_create(const char* host_path);
 
+// Opens on a host path taken as it is, with no lookup: the data file is found once,
+// when its name is chosen (dos_host_path), and every later open reaches that same
+// host file. Only regular files are opened, as above.
+enum class HostOpen {
+    read,     // read only
+    update,   // read and write, not truncated
+    create,   // read and write, created when missing, truncated
+    // As create, for a copy that others must not reach: never through a symbolic link
+    // (a link planted under the name is refused, not followed), owner-only (0600) even
+    // when the file existed, and its folder flushed when the file is new.
+    private_copy,
+};
+int host_open(const char* host_path, HostOpen how);
+// True when both host paths name the same existing file (also through links).
+bool host_same_file(const char* a, const char* b);
+// The size of a regular host file, or -1 when there is none under that path.
+long long host_file_size(const char* host_path);
+
 // Read and write return the number of bytes transferred (fewer on end of file or a
 // short write, -1 on error).
 long dos_read(int handle, void* buffer, long count);

@@ -251,6 +251,45 @@ TEST_F(DosFileTest, NumberedCallFaultsFailOneCallOrEveryCallFromIt) {
     dos_close(h);
 }
 
+TEST_F(DosFileTest, HostOpensTakeThePathAsItIs) {
+    make_file("BOOK.FIL", "thirty");
+    int h = host_open((root + "/book.FIL").c_str(), HostOpen::create);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "3", 1), 1);
+    dos_close(h);
+    EXPECT_EQ(read_all("D:BOOK.FIL"), "thirty");
+    EXPECT_EQ(host_file_size((root + "/book.FIL").c_str()), 1);
+    EXPECT_EQ(host_file_size((root + "/none.FIL").c_str()), -1);
+    EXPECT_FALSE(host_same_file((root + "/book.FIL").c_str(), (root + "/BOOK.FIL").c_str()));
+    ASSERT_EQ(link((root + "/BOOK.FIL").c_str(), (root + "/ALIAS.FIL").c_str()), 0);
+    EXPECT_TRUE(host_same_file((root + "/ALIAS.FIL").c_str(), (root + "/BOOK.FIL").c_str()));
+    EXPECT_LT(host_open((root + "/none.FIL").c_str(), HostOpen::read), 0);
+    EXPECT_EQ(dos_last_error(), DosError::file_not_found);
+}
+
+TEST_F(DosFileTest, PrivateCopyIsNeverReachedThroughALinkAndIsOwnerOnly) {
+    // A link planted under the name: refused, and the file it points to is untouched.
+    make_file("victim", "someone else's");
+    ASSERT_EQ(symlink((root + "/victim").c_str(), (root + "/KWF$$$.FIL").c_str()), 0);
+    EXPECT_LT(host_open((root + "/KWF$$$.FIL").c_str(), HostOpen::private_copy), 0);
+    EXPECT_EQ(dos_last_error(), DosError::not_a_file);
+    EXPECT_EQ(read_all("D:victim"), "someone else's");
+    // An existing copy readable by others becomes owner-only; a new one is created so.
+    make_file("OPEN.FIL", "old");
+    chmod((root + "/OPEN.FIL").c_str(), 0644);
+    for (const char* name : {"/OPEN.FIL", "/NEW.FIL"}) {
+        const mode_t mask = umask(0);
+        int h = host_open((root + name).c_str(), HostOpen::private_copy);
+        umask(mask);
+        ASSERT_GE(h, 0) << name;
+        dos_close(h);
+        struct stat st;
+        ASSERT_EQ(stat((root + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        EXPECT_EQ(st.st_size, 0) << name;
+    }
+}
+
 TEST_F(DosFileTest, FailedOpensSayWhy) {
     make_dir("Sub");
     EXPECT_LT(dos_open_read("D:\\MISSING.FIL"), 0);
