@@ -163,7 +163,9 @@ Step end_of_log() {
 }  // namespace
 
 void phone_mode(int n) {
-    if (g_record_count == 0) return;
+    // An empty store has nothing to dial; a number past the last record (main mode
+    // can be left there by deleting the tagged records) names no record.
+    if (n < 1 || n > g_record_count) return;
     s.record_number = n;
     s.record = *record_at(n);
     s.selected = 0;

@@ -152,11 +152,16 @@ TEST_F(PhoneTest, F6InSearchModeDialsTheRecordFoundAndComesBackToIt) {
     EXPECT_EQ(modem(), "ATDT14165551234\rATH\r");
 }
 
-TEST_F(PhoneTest, AnEmptyStoreSendsNothing) {
-    ASSERT_EQ(load(file_bytes({})), Loaded::ok);
+TEST_F(PhoneTest, NoRecordOnTheCardSendsNothing) {
+    // Past the last record (left by deleting tagged records), and an empty store.
+    g_current_record = 3;
     f6(kEnter + kEnter + kEsc);
-    EXPECT_FALSE(exists(modem_.string()));
     EXPECT_EQ(headless_keys_left(), 3u) << "phone mode returns without reading a key";
+    ASSERT_EQ(load(file_bytes({})), Loaded::ok);
+    g_current_record = 1;
+    f6(kEnter + kEnter + kEsc);
+    EXPECT_EQ(headless_keys_left(), 3u);
+    EXPECT_FALSE(exists(modem_.string()));
 }
 
 TEST_F(PhoneTest, DialOnAPseudoTerminalAt2400Baud8N1Raw) {
