@@ -48,8 +48,7 @@ Next leaving_dialog(int current) {
         if (key == kKeyEnter) break;
     }
     if (g_no_file_yet) return Next::restart;
-    draw_card(12, 12, 24, 68);
-    show_record(current);
+    redraw_front_card(current);
     return Next::stay;
 }
 
@@ -96,7 +95,7 @@ Next save_data(int current) {
     const SaveResult saved = save_records(g_data_file_name, g_records_on_disk);
     if (saved.failure != SaveFailure::none) return finish(saved.failure);
 
-    draw_card(12, 12, 24, 68);
+    draw_front_card();
     show_current(current);
     if (!g_save_and_stay) return finish(SaveFailure::none);
     g_tags_on_disk = g_tag_count;

@@ -13,6 +13,7 @@
 #include "screen/bars.h"
 #include "screen/card.h"
 #include "screen/clock.h"
+#include "screen/mode_entry.h"
 #include "screen/screen.h"
 #include "search/search.h"
 
@@ -66,7 +67,7 @@ void add_loop() {
     show_mode_label(kLabelAdd);
     do {
         g_add_result = add_record();
-        draw_card(12, 12, 24, 68);
+        draw_front_card();
         show();
     } while (g_add_result != 1);
     show_mode_label(kLabelMain);
@@ -81,7 +82,7 @@ void modify_current() {
     show_mode_label(kLabelModify);
     modify_record(g_current_record, 0);
     show_record_count();
-    draw_card(12, 12, 24, 68);
+    draw_front_card();
     show();
     show_form_key_bar(0);
     show_f1_label(1);
@@ -127,8 +128,7 @@ bool new_file_box() {
         }
         if (key == kKeyEsc || key == kKeyEnter) break;
     }
-    draw_card(12, 12, 24, 68);
-    show_record(g_current_record);
+    redraw_front_card(g_current_record);
     if (key == kKeyEsc) {
         back_to_main_labels();
         return false;
@@ -180,23 +180,14 @@ int letter_jump_target(int key) {
 
 void hidden_box_text(char out[64]) {
     const char* date = TELVARA_BUILD_DATE;
-    std::snprintf(out, 64, "%d %d %d %d %d %d", 3, 20, date_part(date, 0, 4), date_part(date, 5, 2),
-                  date_part(date, 8, 2), 0);
+    std::snprintf(out, 64, "%d %d %d %d %d %d", TELVARA_VERSION_MAJOR, TELVARA_VERSION_MINOR, date_part(date, 0, 4),
+                  date_part(date, 5, 2), date_part(date, 8, 2), 0);
 }
 
-void phone_mode_key(int current) {
-    show_f1_label(0);
-    show_mode_label(kLabelPhone);
-    phone_mode(current);
-    back_to_main_labels();
-}
+void phone_mode_key(int current) { run_mode(kLabelPhone, phone_mode, current, kLabelMain); }
 
 void print_menu_key(int current) {
-    show_f1_label(0);
-    show_mode_label(kLabelPrint);
-    print_menu(g_data_file_name, current);
-    show_record(current);
-    back_to_main_labels();
+    run_mode(kLabelPrint, [](int n) { print_menu(g_data_file_name, n); }, current, kLabelMain);
 }
 
 Next main_mode_key() {

@@ -113,7 +113,7 @@ void draw_startup_screen() {
     whole_screen(7);
     set_text_colour(0);
     put_text_at(2, 34, "TELVARA");
-    put_text_at(4, 36, "Version 3.20");
+    put_text_at(4, 36, "Version " TELVARA_VERSION);
     put_text_at(24, 26, kStartupNotice);
     // Only the eight cells of the label turn red: the window is not cleared.
     set_window(24, 2, 24, 10);
@@ -241,8 +241,7 @@ void show_tagged_notice() {
     platform_flush();
     timed_wait(3, KeyEndsWait::no);
     set_text_colour(15);
-    draw_card(12, 12, 24, 68);
-    show_record(g_current_record);
+    redraw_front_card(g_current_record);
 }
 
 Next run_pass() {

@@ -32,7 +32,7 @@ int add_record() {
     AddressRecord buffer;
     blank_record(&buffer);
     set_cursor_shape(CursorShape::underline);
-    draw_card(12, 12, 24, 68);
+    draw_front_card();
     if (record_form(&buffer, 0, 4) != 0) return 1;
     g_changed = true;
     move_into_place(MoveMode::add, 0, 0);

@@ -84,7 +84,7 @@ int delete_records(int n, int mode, int found_count) {
             choice = DeleteChoice::cancelled;
         }
     }
-    draw_card(12, 12, 24, 68);
+    draw_front_card();
     if (choice == DeleteChoice::cancelled) return 1;
 
     bool tagged = choice == DeleteChoice::tagged;

@@ -49,8 +49,7 @@ void hang_up() {
 
 // A box over the card goes by redrawing the card with the selection on it.
 void remove_card_box() {
-    draw_card(12, 12, 24, 68);
-    show_record(s.record_number);
+    redraw_front_card(s.record_number);
     draw_entry_highlighted();
 }
 

@@ -64,7 +64,7 @@ bool print_failure_prompt() {
             break;
         }
     }
-    draw_card(12, 12, 24, 68);
+    draw_front_card();
     return retry;
 }
 

@@ -38,11 +38,6 @@ void clear_grey(int top, int left, int bottom, int right) {
     clear_window();
 }
 
-void redraw_card(int displayed) {
-    draw_card(12, 12, 24, 68);
-    show_record(displayed);
-}
-
 void title(int row, const char* text) {
     set_window(row, 65, row, 79);
     set_background(4);
@@ -159,7 +154,7 @@ void new_return_address_file(int handle, int displayed) {
         unsigned char terminator = static_cast<unsigned char>(line[kReturnLineWidth]);
         if (asks_again(terminator)) continue;
         if (terminator == kTermEsc) {
-            redraw_card(displayed);
+            redraw_front_card(displayed);
             return;
         }
         dos_write(handle, line, kReturnLineWidth);
@@ -182,7 +177,7 @@ Return ask_return_address(int displayed, char lines[kReturnAddressSize]) {
     put_text("o");
     int answer = read_answer('Y', 'N');
     if (answer == kKeyEsc) return Return::leave;
-    redraw_card(displayed);
+    redraw_front_card(displayed);
     if (answer == 'N') return Return::none;
 
     const char* field;
@@ -195,7 +190,7 @@ Return ask_return_address(int displayed, char lines[kReturnAddressSize]) {
         unsigned char terminator = static_cast<unsigned char>(field[kReturnNameField]);
         if (asks_again(terminator)) continue;
         if (terminator == kTermEsc) {
-            redraw_card(displayed);
+            redraw_front_card(displayed);
             return Return::leave;
         }
         break;
@@ -224,7 +219,7 @@ Return ask_return_address(int displayed, char lines[kReturnAddressSize]) {
 int run_job(const char* file_name, int displayed, const PrintChoices& c, const char* lines) {
     if (c.return_address) {
         if (print_return_address(lines)) return 1;
-        redraw_card(displayed);
+        redraw_front_card(displayed);
     }
     return print_records(file_name, displayed, c);
 }
@@ -316,7 +311,7 @@ void print_menu(const char* file_name, int displayed) {
             stopped = run_job(file_name, displayed, c, lines);
         printer_end_job();
     }
-    redraw_card(displayed);
+    redraw_front_card(displayed);
     clear_grey(4, 65, 9, 79);
     clear_grey(10, 69, 19, 79);
 }

@@ -111,6 +111,13 @@ void draw_card(int top, int left, int bottom, int right) {
     draw_card_labels();
 }
 
+void draw_front_card() { draw_card(kFrontCardTop, kFrontCardLeft, kFrontCardBottom, kFrontCardRight); }
+
+void redraw_front_card(int n) {
+    draw_front_card();
+    show_record(n);
+}
+
 void draw_card_labels() {
     set_text_colour(14);
     for (const CardLabel& label : kCardLabels) {

@@ -4,6 +4,15 @@
 #pragma once
 
 void draw_card(int top, int left, int bottom, int right);
+// The front card of the stack, where the current record shows and modes draw.
+constexpr int kFrontCardTop = 12;
+constexpr int kFrontCardLeft = 12;
+constexpr int kFrontCardBottom = 24;
+constexpr int kFrontCardRight = 68;
+// The front card empty: its blue face, red frame and yellow labels.
+void draw_front_card();
+// The front card drawn anew with record n on it (empty when n names no record).
+void redraw_front_card(int n);
 void draw_card_labels();
 void show_record(int n);
 void clear_tabs();

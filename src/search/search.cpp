@@ -17,6 +17,7 @@
 #include "screen/clock.h"
 #include "screen/group_list.h"
 #include "screen/line_input.h"
+#include "screen/mode_entry.h"
 #include "screen/option.h"
 #include "screen/screen.h"
 
@@ -92,8 +93,6 @@ void clear_grey(int top, int left, int bottom, int right) {
 
 void clear_field_choice_area() { clear_grey(6, 69, 14, 79); }
 
-void redraw_front_card() { draw_card(12, 12, 24, 68); }
-
 void refill_tabs() {
     clear_tabs();
     show_found_stack(g_position, g_found_count);
@@ -102,7 +101,7 @@ void refill_tabs() {
 // The front card redrawn for the record at the new position, the stack behind it.
 void move_to(int position) {
     g_position = position;
-    redraw_front_card();
+    draw_front_card();
     show_record(current_record());
     refill_tabs();
 }
@@ -194,7 +193,7 @@ void modify_current() {
     show_form_key_bar(1);
     show_f1_label(0);
     modify_record(current_record(), g_found_count);
-    redraw_front_card();
+    draw_front_card();
     show_record(current_record());
     refill_tabs();
     show_form_key_bar(0);
@@ -203,12 +202,8 @@ void modify_current() {
 }
 
 void phone_current() {
-    show_mode_label(kLabelPhone);
     show_search_help_bar(0);
-    show_f1_label(0);
-    phone_mode(current_record());
-    show_f1_label(1);
-    show_mode_label(kLabelSearch);
+    run_mode(kLabelPhone, phone_mode, current_record(), kLabelSearch);
 }
 
 void delete_current() {
@@ -243,13 +238,8 @@ void delete_current() {
 }
 
 void print_current() {
-    show_mode_label(kLabelPrint);
     show_search_help_bar(0);
-    show_f1_label(0);
-    print_menu(g_file_name, current_record());
-    show_record(current_record());
-    show_f1_label(1);
-    show_mode_label(kLabelSearch);
+    run_mode(kLabelPrint, [](int n) { print_menu(g_file_name, n); }, current_record(), kLabelSearch);
 }
 
 // Acts on the scan code of an extended key; returns the step to go on with.
@@ -346,11 +336,11 @@ Step show_results() {
     clear_field_choice_area();
     if (g_found_count == 0) {
         show_found_box(0);
-        redraw_front_card();
+        draw_front_card();
         if (read_key() == 0) read_key();
         return Step::leave;
     }
-    redraw_front_card();
+    draw_front_card();
     show_record(g_found_list[0]);
     show_found_stack(1, g_found_count);
     show_found_box(g_found_count);
@@ -397,7 +387,7 @@ int run_search_mode(const char* file_name, int current) {
     const int next = g_found_count > 0 ? current_record() : current;
     clear_grey(1, 62, 3, 79);
     clear_field_choice_area();
-    redraw_front_card();
+    draw_front_card();
     show_record_count();
     return next;
 }
