@@ -82,6 +82,10 @@ bool menu() {
 }  // namespace
 
 int run_telvset(const char* path) {
+    // Text fields that the file is too short for keep what they held: zero bytes.
+    // Until the file is read the monitor setting is 0, which counts as monochrome.
+    g_setup = SetupConfig{};
+    g_start_monitor = g_setup.monitor;
     setup_clock_follow_monitor();
     g_clock_counter = kClockRedraw;
     if (path == nullptr || config_read(path, &g_setup) != 0) {
