@@ -1,0 +1,294 @@
+// The fitting rules. Each field is cut to its width; province and postal code are
+// upper-cased like the record form stores them, and a postal code loses its blanks
+// when that makes it fit; telephone numbers of the North American plan are split
+// into their parts, other numbers go into the note when there is room; at most four
+// numbers are kept, the preferred first; text becomes code page 437. Everything that
+// is lost or altered on the way is named in the report.
+#include "interchange/fit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editing/editing.h"
+#include "interchange/text.h"
+
+namespace {
+
+struct Fitter {
+    AddressRecord* record;
+    FitReport* report;
+    Cp437Result chars;
+};
+
+void change(Fitter* f, const std::string& text) { f->report->changes.push_back(text); }
+
+std::string quoted(const std::string& text) {
+    std::string shown = text.size() > 40 ? text.substr(0, 37) + "..." : text;
+    for (char& c : shown)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return "\"" + shown + "\"";
+}
+
+// Line breaks inside a value become ", " (an address) or a blank (anything else).
+std::string one_line(const std::string& text, const char* joiner) {
+    std::string out;
+    std::string pending;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            pending = joiner;
+            continue;
+        }
+        if (!pending.empty() && !out.empty()) out += pending;
+        pending.clear();
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Converts, cuts and stores; reports a cut with the width and what was lost.
+void put(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
+    std::string text = utf8_to_cp437(one_line(utf8, " "), &f->chars);
+    std::memset(field, ' ', width);
+    if (text.size() > width) {
+        change(f, std::string(label) + " cut to " + std::to_string(width) + " characters (" +
+                      quoted(cp437_to_utf8(text.data() + width, text.size() - width)) + " lost)");
+        text.resize(width);
+    }
+    std::memcpy(field, text.data(), text.size());
+}
+
+std::string upper_ascii(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Upper case as the form stores it, code page 437 letters included.
+void put_upper(Fitter* f, char* field, size_t width, std::string utf8, const char* label) {
+    put(f, field, width, utf8, label);
+    for (size_t i = 0; i < width; ++i) {
+        char& c = field[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+bool system_label(const std::string& category) {
+    const std::string c = lower(category);
+    return c == "my contacts" || c == "mycontacts" || c == "starred in android" || c == "starred" ||
+           (!c.empty() && c[0] == '*');
+}
+
+// The name as the record form stores it: last name, comma, first and middle names.
+std::string record_name(const Contact& c) {
+    if (!c.family.empty()) {
+        std::string first = c.given;
+        if (!c.middle.empty()) first += (first.empty() ? "" : " ") + c.middle;
+        return c.family + "," + first;
+    }
+    std::string typed = c.given;
+    if (!c.middle.empty()) typed += (typed.empty() ? "" : " ") + c.middle;
+    if (typed.empty() && !c.is_org && c.formatted != c.org) typed = c.formatted;
+    return typed;  // turned round by the form's rule once it is in code page 437
+}
+
+struct PhoneChoice {
+    const ContactPhone* phone;
+    size_t order;
+};
+
+void fit_phones(Fitter* f, const Contact& c, std::string* note_extra) {
+    std::vector<PhoneChoice> order;
+    for (size_t i = 0; i < c.phones.size(); ++i) order.push_back(PhoneChoice{&c.phones[i], i});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const PhoneChoice& a, const PhoneChoice& b) { return a.phone->pref && !b.phone->pref; });
+    int used = 0;
+    for (const PhoneChoice& choice : order) {
+        const ContactPhone& p = *choice.phone;
+        char area[3], exchange[3], number[4];
+        if (!split_phone(p.number, area, exchange, number)) {
+            const std::string kept = "Tel " + p.number;
+            *note_extra += (note_extra->empty() ? "" : "; ") + kept;
+            change(f, "number " + quoted(p.number) + " is not of the form the phone fields hold, put in the note");
+            continue;
+        }
+        if (used == 4) {
+            change(f, "number " + quoted(p.number) + " dropped: only four numbers fit");
+            continue;
+        }
+        PhoneEntry& e = f->record->phone[used++];
+        std::memcpy(e.area, area, 3);
+        std::memcpy(e.exchange, exchange, 3);
+        std::memcpy(e.number, number, 4);
+        e.kind = p.kind;
+    }
+}
+
+void fit_address(Fitter* f, const Contact& c) {
+    if (c.addresses.empty()) return;
+    size_t chosen = 0;
+    for (size_t i = 0; i < c.addresses.size(); ++i)
+        if (c.addresses[i].pref) {
+            chosen = i;
+            break;
+        }
+    const ContactAddress& a = c.addresses[chosen];
+    AddressRecord* r = f->record;
+    std::string street = one_line(a.street, ", ");
+    if (street.empty() && !a.pobox.empty()) street = "PO Box " + a.pobox;
+    else if (!a.pobox.empty()) change(f, "PO box " + quoted(a.pobox) + " has no field");
+    put(f, r->address, sizeof r->address, street, "address");
+    put(f, r->suite, sizeof r->suite, a.extended, "suite");
+    put(f, r->city, sizeof r->city, a.city, "city");
+    put_upper(f, r->prov_st, sizeof r->prov_st, a.region, "province/state");
+    std::string pcode = upper_ascii(a.postcode);
+    if (pcode.size() > sizeof r->pcode) {
+        std::string packed;
+        for (char ch : pcode)
+            if (ch != ' ') packed.push_back(ch);
+        if (packed.size() <= sizeof r->pcode) {
+            change(f, "postal code " + quoted(a.postcode) + " stored without its blank");
+            pcode = packed;
+        }
+    }
+    put_upper(f, r->pcode, sizeof r->pcode, pcode, "postal code");
+    if (!a.country.empty()) change(f, "country " + quoted(a.country) + " has no field");
+    for (size_t i = 0; i < c.addresses.size(); ++i) {
+        if (i == chosen) continue;
+        const ContactAddress& o = c.addresses[i];
+        std::string text = o.street + " " + o.city;
+        change(f, "second address " + quoted(trim(one_line(text, ", "))) + " dropped");
+    }
+}
+
+void fit_exact(Fitter* f, const Contact& c) {
+    AddressRecord* r = f->record;
+    put(f, r->name, sizeof r->name, c.columns[kColName], "name");
+    put(f, r->group, sizeof r->group, c.columns[kColGroup], "group");
+    put(f, r->title, sizeof r->title, c.columns[kColTitle], "title");
+    put(f, r->company, sizeof r->company, c.columns[kColCompany], "company");
+    put(f, r->address, sizeof r->address, c.columns[kColAddress], "address");
+    put(f, r->suite, sizeof r->suite, c.columns[kColSuite], "suite");
+    put(f, r->city, sizeof r->city, c.columns[kColCity], "city");
+    put_upper(f, r->prov_st, sizeof r->prov_st, c.columns[kColProvSt], "province/state");
+    put_upper(f, r->pcode, sizeof r->pcode, c.columns[kColPcode], "postal code");
+    for (int i = 0; i < 4; ++i) {
+        PhoneEntry& e = r->phone[i];
+        const std::string* parts = &c.columns[kColPhone1Area + 4 * i];
+        const std::string label = "phone " + std::to_string(i + 1);
+        put(f, e.area, 3, parts[0], (label + " area").c_str());
+        put(f, e.exchange, 3, parts[1], (label + " exchange").c_str());
+        put(f, e.number, 4, parts[2], (label + " number").c_str());
+        const std::string kind = upper_ascii(trim(parts[3]));
+        e.kind = ' ';
+        if (kind.size() == 1 && std::strchr("OHPCF", kind[0])) e.kind = kind[0];
+        else if (!kind.empty()) change(f, label + " kind " + quoted(parts[3]) + " is not one of O H P C F, left blank");
+    }
+    put(f, r->note, sizeof r->note, c.columns[kColNote], "note");
+}
+
+}  // namespace
+
+bool split_phone(const std::string& text, char area[3], char exchange[3], char number[4]) {
+    std::string digits;
+    bool plus = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') digits.push_back(c);
+        else if (c == '+' && digits.empty()) plus = true;
+        else if (c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' || c == '/') continue;
+        else return false;  // letters, an extension: not for the three fields
+    }
+    if (plus && (digits.size() != 11 || digits[0] != '1')) return false;  // outside the plan
+    if (digits.size() == 11 && digits[0] == '1') digits.erase(0, 1);
+    if (digits.size() == 10) {
+        std::memcpy(area, digits.data(), 3);
+        std::memcpy(exchange, digits.data() + 3, 3);
+        std::memcpy(number, digits.data() + 6, 4);
+        return true;
+    }
+    if (digits.size() == 7) {
+        std::memset(area, ' ', 3);
+        std::memcpy(exchange, digits.data(), 3);
+        std::memcpy(number, digits.data() + 3, 4);
+        return true;
+    }
+    return false;
+}
+
+std::string natural_name(const char name[30]) {
+    const char* comma = static_cast<const char*>(std::memchr(name, ',', 30));
+    if (comma == nullptr || comma == name) return field_text(name, 30);
+    const int c = static_cast<int>(comma - name);
+    int end = c + 1;
+    while (end < 30 && !(name[end] == ' ' && end + 1 < 30 && name[end + 1] == ' ')) ++end;
+    std::string first(name + c + 1, end - c - 1);
+    while (!first.empty() && first.back() == ' ') first.pop_back();
+    std::string last(name, c);
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+    if (first.empty()) return last;
+    return first + " " + last;
+}
+
+bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
+    Fitter f{record, report, Cp437Result()};
+    blank_record(record);
+    if (c.exact) {
+        fit_exact(&f, c);
+    } else {
+        const std::string name = record_name(c);
+        std::string company = c.org;
+        if (company.empty() && name.empty() && !c.formatted.empty()) company = c.formatted;
+        if (trim(name).empty() && trim(company).empty()) {
+            report->skipped = "no name and no company";
+            return false;
+        }
+        // The name goes through the form's own rule: "John Smith" is stored as
+        // "Smith,John", a single word gets its comma.
+        std::string cp = utf8_to_cp437(one_line(name, " "), &f.chars);
+        std::memset(record->name, ' ', sizeof record->name);
+        if (cp.size() > sizeof record->name) {
+            change(&f, "name cut to 30 characters (" +
+                           quoted(cp437_to_utf8(cp.data() + 30, cp.size() - 30)) + " lost)");
+            cp.resize(sizeof record->name);
+        }
+        std::memcpy(record->name, cp.data(), cp.size());
+        if (c.family.empty()) last_name_first(record->name);
+        if (!c.prefix.empty()) change(&f, "name prefix " + quoted(c.prefix) + " has no field");
+        if (!c.suffix.empty()) change(&f, "name suffix " + quoted(c.suffix) + " has no field");
+
+        std::string group;
+        int other_groups = 0;
+        for (const std::string& cat : c.categories) {
+            if (system_label(cat)) continue;
+            if (group.empty()) group = cat;
+            else ++other_groups;
+        }
+        put(&f, record->group, sizeof record->group, group, "group");
+        if (other_groups > 0)
+            change(&f, std::to_string(other_groups) + (other_groups == 1 ? " more category" : " more categories") +
+                           " dropped");
+        put(&f, record->title, sizeof record->title, c.title, "title");
+        put(&f, record->company, sizeof record->company, company, "company");
+        if (!c.department.empty()) change(&f, "department " + quoted(c.department) + " has no field");
+        fit_address(&f, c);
+        std::string note_extra;
+        fit_phones(&f, c, &note_extra);
+        std::string note = one_line(c.note, " ");
+        if (!note_extra.empty()) note += (note.empty() ? "" : "; ") + note_extra;
+        put(&f, record->note, sizeof record->note, note, "note");
+    }
+    if (f.chars.approximated > 0)
+        change(&f, std::to_string(f.chars.approximated) +
+                       " character(s) outside the PC character set written as ASCII letters");
+    if (f.chars.replaced > 0)
+        change(&f, std::to_string(f.chars.replaced) + " character(s) with no equivalent written as '?'");
+    // A name that begins with two blanks would make the record an unnamed one.
+    if (record->name[0] == ' ' && record->name[1] == ' ' && !trim(std::string(record->name, 30)).empty() && !c.exact) {
+        std::string kept = trim(std::string(record->name, 30));
+        std::memset(record->name, ' ', 30);
+        std::memcpy(record->name, kept.data(), kept.size());
+    }
+    return true;
+}

@@ -1,0 +1,542 @@
+// The vCard reader. Lines are unfolded (a line that begins with a blank or a tab
+// continues the one before; a quoted-printable value that ends with "=" goes on in
+// the next line), split into group, name, parameters and value, and mapped by the
+// property's name. Values are decoded from quoted-printable and their CHARSET into
+// UTF-8; base64 values are skipped without being decoded. Nothing in the input can
+// make the reader keep more than one line of kVcardMaxLine bytes.
+#include "interchange/vcard_reader.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "interchange/text.h"
+
+namespace {
+
+constexpr int kMaxLineNotices = 20;
+
+struct Param {
+    std::string key;    // upper case; TYPE or ENCODING for the bare values of 2.1
+    std::string value;  // unquoted, escapes resolved
+};
+
+struct Reader {
+    ByteSource* in;
+    const ContactSink* sink;
+    long line_no = 0;          // lines read so far
+    std::string next;          // the physical line read ahead
+    bool next_long = false;
+    bool next_binary = false;
+    long next_line = 0;
+    bool has_next = false;
+    bool first = true;
+    int line_notices = 0;
+    std::map<std::string, int> no_field;  // properties the record has no field for
+    std::map<std::string, int> unknown;   // properties this reader does not know
+};
+
+void notice(Reader* r, long line, const std::string& text) {
+    if (line > 0) {
+        if (r->line_notices == kMaxLineNotices)
+            r->sink->notice(r->sink->context, line, "more notices about single lines not shown");
+        if (r->line_notices++ >= kMaxLineNotices) return;
+    }
+    r->sink->notice(r->sink->context, line, text);
+}
+
+// Reads one physical line without its CR LF or LF; false at the end of the input.
+bool read_physical(Reader* r, std::string* out, bool* too_long, bool* binary) {
+    out->clear();
+    *too_long = false;
+    *binary = false;
+    int c = source_get(r->in);
+    if (c < 0) return false;
+    ++r->line_no;
+    for (; c >= 0 && c != '\n'; c = source_get(r->in)) {
+        if (c == 0) *binary = true;
+        if (out->size() < kVcardMaxLine) out->push_back(static_cast<char>(c));
+        else *too_long = true;
+    }
+    if (!out->empty() && out->back() == '\r') out->pop_back();
+    if (r->first) {
+        r->first = false;
+        if (out->compare(0, 3, "\xEF\xBB\xBF") == 0) out->erase(0, 3);
+    }
+    return true;
+}
+
+bool fill_next(Reader* r) {
+    if (r->has_next) return true;
+    r->has_next = read_physical(r, &r->next, &r->next_long, &r->next_binary);
+    r->next_line = r->line_no;
+    return r->has_next;
+}
+
+// The end of the name and parameters: the first colon outside double quotes.
+size_t value_colon(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') quoted = !quoted;
+        else if (c == '\\' && quoted && i + 1 < line.size()) ++i;
+        else if (c == ':' && !quoted) return i;
+    }
+    return std::string::npos;
+}
+
+bool is_quoted_printable(const std::string& line) {
+    const size_t colon = value_colon(line);
+    const std::string head = lower(line.substr(0, colon == std::string::npos ? line.size() : colon));
+    return head.find("quoted-printable") != std::string::npos;
+}
+
+// One unfolded line; false at the end of the input.
+bool next_logical(Reader* r, std::string* line, long* line_no, bool* too_long, bool* binary) {
+    if (!fill_next(r)) return false;
+    *line = std::move(r->next);
+    *too_long = r->next_long;
+    *binary = r->next_binary;
+    *line_no = r->next_line;
+    r->has_next = false;
+    const auto append = [&](const std::string& text, size_t from) {
+        if (line->size() + (text.size() - from) > kVcardMaxLine) *too_long = true;
+        else line->append(text, from, std::string::npos);
+        *too_long = *too_long || r->next_long;
+        *binary = *binary || r->next_binary;
+    };
+    for (;;) {
+        const bool soft_break = !line->empty() && line->back() == '=' && is_quoted_printable(*line);
+        if (!fill_next(r)) break;
+        if (soft_break) {
+            line->pop_back();
+            append(r->next, 0);
+        } else if (!r->next.empty() && (r->next[0] == ' ' || r->next[0] == '\t')) {
+            append(r->next, 1);
+        } else {
+            break;
+        }
+        r->has_next = false;
+    }
+    return true;
+}
+
+bool valid_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    return true;
+}
+
+// A parameter value: quotes removed, RFC 6868 caret escapes and backslash escapes
+// resolved.
+std::string param_value(const std::string& raw) {
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '"') continue;
+        if (c == '^' && i + 1 < raw.size()) {
+            const char e = raw[i + 1];
+            if (e == 'n') { out.push_back('\n'); ++i; continue; }
+            if (e == '^') { out.push_back('^'); ++i; continue; }
+            if (e == '\'') { out.push_back('"'); ++i; continue; }
+        }
+        if (c == '\\' && i + 1 < raw.size()) {
+            out.push_back(raw[++i]);
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Splits at the separator where it stands outside quotes.
+std::vector<std::string> split_outside_quotes(const std::string& text, char separator) {
+    std::vector<std::string> parts(1);
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (c == '\\' && i + 1 < text.size()) {
+            parts.back().push_back(c);
+            parts.back().push_back(text[++i]);
+            continue;
+        }
+        if (c == separator && !quoted) parts.emplace_back();
+        else parts.back().push_back(c);
+    }
+    return parts;
+}
+
+std::vector<Param> parse_params(const std::string& head) {
+    std::vector<Param> params;
+    std::vector<std::string> parts = split_outside_quotes(head, ';');
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (part.empty()) continue;
+        const size_t eq = part.find('=');
+        if (eq == std::string::npos) {
+            // vCard 2.1 writes bare values: TEL;WORK;FAX, NOTE;QUOTED-PRINTABLE.
+            const std::string v = lower(trim(part));
+            const bool encoding = v == "quoted-printable" || v == "base64" || v == "b" || v == "8bit" || v == "7bit";
+            params.push_back(Param{encoding ? "ENCODING" : "TYPE", v});
+            continue;
+        }
+        std::string key = part.substr(0, eq);
+        for (char& c : key)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        key = trim(key);
+        for (const std::string& v : split_outside_quotes(part.substr(eq + 1), ',')) {
+            const std::string value = param_value(v);
+            if (key != "TYPE") {
+                params.push_back(Param{key, value});
+                continue;
+            }
+            // A quoted list of types: TYPE="work,voice".
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = value.find(',', start);
+                params.push_back(Param{key, value.substr(start, comma == std::string::npos ? comma : comma - start)});
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        }
+    }
+    return params;
+}
+
+bool has_param(const std::vector<Param>& params, const char* key, const char* value) {
+    for (const Param& p : params)
+        if (p.key == key && iequals(p.value, value)) return true;
+    return false;
+}
+
+const Param* find_param(const std::vector<Param>& params, const char* key) {
+    for (const Param& p : params)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Quoted-printable to bytes; a "=" without two hex digits stays as written and
+// sets *broken.
+std::string decode_quoted_printable(const std::string& text, bool* broken) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '=') {
+            out.push_back(text[i]);
+            continue;
+        }
+        const int hi = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+        const int lo = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+        if (hi < 0 || lo < 0) {
+            *broken = true;
+            out.push_back('=');
+            continue;
+        }
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+    }
+    return out;
+}
+
+// Resolves the text escapes \\ \, \; \n \N; an unknown escape keeps the character.
+std::string unescape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char e = text[++i];
+            out.push_back(e == 'n' || e == 'N' ? '\n' : e);
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// Splits a structured value at unescaped separators, each part unescaped.
+std::vector<std::string> split_value(const std::string& text, char separator) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            parts.back().push_back('\\');
+            parts.back().push_back(text[++i]);
+        } else if (text[i] == separator) {
+            parts.emplace_back();
+        } else {
+            parts.back().push_back(text[i]);
+        }
+    }
+    for (std::string& p : parts) p = unescape(p);
+    return parts;
+}
+
+std::string component(const std::vector<std::string>& parts, size_t i) {
+    if (i >= parts.size()) return std::string();
+    // A list inside a component (4.0: "Mary,Ann") reads as words.
+    std::string text = parts[i];
+    for (char& c : text)
+        if (c == ',') c = ' ';
+    return trim(text);
+}
+
+char kind_from_types(const std::vector<Param>& params) {
+    bool fax = false, pager = false, car = false, work = false, home = false;
+    for (const Param& p : params) {
+        if (p.key != "TYPE") continue;
+        const std::string v = lower(trim(p.value));
+        if (v == "fax") fax = true;
+        else if (v == "pager") pager = true;
+        else if (v == "car" || v == "x-car" || v == "cell" || v == "mobile" || v == "iphone") car = true;
+        else if (v == "work") work = true;
+        else if (v == "home") home = true;
+    }
+    if (fax) return 'F';
+    if (pager) return 'P';
+    if (car) return 'C';
+    if (work) return 'O';
+    if (home) return 'H';
+    return ' ';
+}
+
+bool is_pref(const std::vector<Param>& params) {
+    return has_param(params, "TYPE", "pref") || find_param(params, "PREF") != nullptr;
+}
+
+// A tel: URI or a plain number; an extension is kept after an "x".
+std::string phone_value(const std::string& value) {
+    std::string v = trim(value);
+    if (v.size() >= 4 && iequals(v.substr(0, 4), "tel:")) v = v.substr(4);
+    const size_t semi = v.find(';');
+    if (semi != std::string::npos) {
+        std::string rest = lower(v.substr(semi + 1));
+        v = v.substr(0, semi);
+        const size_t ext = rest.find("ext=");
+        if (ext != std::string::npos) {
+            std::string number = rest.substr(ext + 4);
+            number = number.substr(0, number.find(';'));
+            v += " x" + number;
+        }
+    }
+    return v;
+}
+
+// Properties that carry nothing a record could keep, and that every writer adds.
+bool is_bookkeeping(const std::string& name) {
+    static const char* const kNames[] = {"VERSION", "PRODID", "UID", "REV", "SOURCE", "CLIENTPIDMAP", "X-ABUID"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
+bool has_no_field(const std::string& name) {
+    static const char* const kNames[] = {"EMAIL", "URL", "BDAY", "ANNIVERSARY", "PHOTO", "LOGO", "SOUND",
+                                         "NICKNAME", "GENDER", "GEO", "TZ", "IMPP", "LANG", "KEY",
+                                         "MAILER", "LABEL", "ROLE", "RELATED", "MEMBER", "FBURL", "CALURI",
+                                         "CALADRURI", "SORT-STRING", "AGENT", "CLASS", "XML"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
+struct Card {
+    Contact contact;
+    bool open = false;
+    int version = 0;  // 21, 30, 40 once VERSION is read
+};
+
+void apply_property(Reader* r, Card* card, const std::string& name, const std::vector<Param>& params,
+                    const std::string& value, long line) {
+    Contact& c = card->contact;
+    if (name == "N") {
+        const std::vector<std::string> parts = split_value(value, ';');
+        c.family = component(parts, 0);
+        c.given = component(parts, 1);
+        c.middle = component(parts, 2);
+        c.prefix = component(parts, 3);
+        c.suffix = component(parts, 4);
+    } else if (name == "FN") {
+        c.formatted = trim(unescape(value));
+    } else if (name == "ORG") {
+        const std::vector<std::string> parts = split_value(value, ';');
+        c.org = trim(parts[0]);
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const std::string unit = trim(parts[i]);
+            if (unit.empty()) continue;
+            if (!c.department.empty()) c.department += ", ";
+            c.department += unit;
+        }
+    } else if (name == "TITLE") {
+        c.title = trim(unescape(value));
+    } else if (name == "CATEGORIES") {
+        for (const std::string& cat : split_value(value, ','))
+            if (!trim(cat).empty()) c.categories.push_back(trim(cat));
+    } else if (name == "NOTE") {
+        const std::string note = trim(unescape(value));
+        if (!note.empty()) c.note += (c.note.empty() ? "" : " ") + note;
+    } else if (name == "ADR") {
+        const std::vector<std::string> parts = split_value(value, ';');
+        ContactAddress a;
+        a.pobox = component(parts, 0);
+        a.extended = component(parts, 1);
+        a.street = trim(parts.size() > 2 ? parts[2] : std::string());
+        a.city = component(parts, 3);
+        a.region = component(parts, 4);
+        a.postcode = component(parts, 5);
+        a.country = component(parts, 6);
+        a.pref = is_pref(params);
+        c.addresses.push_back(a);
+    } else if (name == "TEL") {
+        ContactPhone p;
+        p.number = phone_value(unescape(value));
+        p.kind = kind_from_types(params);
+        p.pref = is_pref(params);
+        if (!p.number.empty()) c.phones.push_back(p);
+    } else if (name == "KIND") {
+        if (iequals(trim(value), "org")) c.is_org = true;
+    } else if (name == "X-ABSHOWAS") {
+        if (iequals(trim(value), "company")) c.is_org = true;
+    } else if (has_no_field(name)) {
+        ++r->no_field[name];
+    } else {
+        ++r->unknown[name];
+    }
+    (void)line;
+}
+
+std::string upper(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+void summary(Reader* r, const std::map<std::string, int>& counts, const char* what) {
+    if (counts.empty()) return;
+    std::string text = what;
+    bool first = true;
+    for (const auto& [name, count] : counts) {
+        text += first ? " " : ", ";
+        first = false;
+        text += name + " (" + std::to_string(count) + ")";
+    }
+    r->sink->notice(r->sink->context, 0, text);
+}
+
+}  // namespace
+
+bool vcard_sniff(const char* head, size_t length) {
+    size_t i = 0;
+    if (length >= 3 && static_cast<unsigned char>(head[0]) == 0xEF && static_cast<unsigned char>(head[1]) == 0xBB &&
+        static_cast<unsigned char>(head[2]) == 0xBF)
+        i = 3;
+    while (i < length && (head[i] == '\r' || head[i] == '\n' || head[i] == ' ' || head[i] == '\t')) ++i;
+    static const char kBegin[] = "begin:vcard";
+    for (size_t k = 0; k < sizeof kBegin - 1; ++k, ++i) {
+        if (i >= length) return false;
+        char c = head[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kBegin[k]) return false;
+    }
+    return true;
+}
+
+ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
+    Reader r;
+    r.in = in;
+    r.sink = sink;
+    Card card;
+    bool seen_card = false;
+    std::string line;
+    long line_no = 0;
+    bool too_long = false, binary = false;
+    while (next_logical(&r, &line, &line_no, &too_long, &binary)) {
+        if (trim(line).empty()) continue;
+        const size_t colon = value_colon(line);
+        std::string head = line.substr(0, colon == std::string::npos ? line.size() : colon);
+        std::string name = split_outside_quotes(head, ';')[0];
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos) name = name.substr(dot + 1);  // item1.TEL: the group is not kept
+        name = upper(trim(name));
+        const std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+
+        if (!seen_card) {
+            if (binary || name != "BEGIN" || !iequals(trim(value), "vcard")) return ReadResult::not_format;
+            seen_card = true;
+        }
+        if (name == "BEGIN" && iequals(trim(value), "vcard")) {
+            if (card.open)
+                notice(&r, card.contact.line, "card without END:VCARD, not imported (a new card begins at line " +
+                                                  std::to_string(line_no) + ")");
+            card = Card();
+            card.open = true;
+            card.contact.line = line_no;
+            continue;
+        }
+        if (!card.open) {
+            notice(&r, line_no, "text outside a card, skipped");
+            continue;
+        }
+        if (name == "END" && iequals(trim(value), "vcard")) {
+            card.open = false;
+            if (!sink->contact(sink->context, card.contact)) return ReadResult::stopped;
+            continue;
+        }
+        if (binary) {
+            notice(&r, line_no, "binary data, line skipped");
+            continue;
+        }
+        if (colon == std::string::npos || !valid_name(name)) {
+            std::string shown = line.substr(0, 40);
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+            notice(&r, line_no, "malformed line skipped: " + shown);
+            continue;
+        }
+        const std::vector<Param> params = parse_params(head);
+        if (too_long) {
+            notice(&r, line_no, name + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
+            continue;
+        }
+        if (name == "VERSION") {
+            const std::string v = trim(value);
+            card.version = v == "2.1" ? 21 : v == "3.0" ? 30 : v == "4.0" ? 40 : 0;
+            if (card.version == 0) notice(&r, line_no, "unknown vCard version " + v.substr(0, 10) + ", read as 3.0");
+            continue;
+        }
+        if (is_bookkeeping(name)) continue;
+        if (has_param(params, "ENCODING", "base64") || has_param(params, "ENCODING", "b") ||
+            has_param(params, "VALUE", "binary")) {
+            ++r.no_field[name];
+            continue;
+        }
+        std::string raw = value;
+        if (has_param(params, "ENCODING", "quoted-printable")) {
+            bool broken = false;
+            raw = decode_quoted_printable(value, &broken);
+            if (broken) notice(&r, line_no, "broken quoted-printable in " + name + ", kept as written");
+        }
+        Charset charset = Charset::unknown;
+        if (const Param* p = find_param(params, "CHARSET")) {
+            charset = charset_from_name(p->value);
+            if (charset == Charset::unknown)
+                notice(&r, line_no, "unknown character set " + p->value.substr(0, 20) + " in " + name);
+        }
+        apply_property(&r, &card, name, params, to_utf8(raw, charset), line_no);
+    }
+    if (in->error) return ReadResult::read_error;
+    if (!seen_card) return ReadResult::not_format;
+    if (card.open) notice(&r, card.contact.line, "card without END:VCARD at the end of the file, not imported");
+    summary(&r, r.no_field, "skipped, no field in the record:");
+    summary(&r, r.unknown, "unknown properties skipped:");
+    return ReadResult::ok;
+}
