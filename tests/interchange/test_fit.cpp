@@ -125,7 +125,9 @@ TEST(Fit, TelephoneNumbers) {
     for (const Case& k : cases) {
         char area[3], exchange[3], number[4];
         ASSERT_EQ(split_phone(k.text, area, exchange, number), k.split) << k.text;
-        if (k.split) EXPECT_EQ(std::string(area, 3) + std::string(exchange, 3) + std::string(number, 4), k.parts);
+        if (k.split) {
+            EXPECT_EQ(std::string(area, 3) + std::string(exchange, 3) + std::string(number, 4), k.parts);
+        }
     }
 }
 

@@ -184,7 +184,9 @@ TEST(VcardReader, EveryRealFileReadsWithoutBeingRefused) {
         ++files;
         Collected c = read_vcard(slurp(dir + "/" + name));
         EXPECT_EQ(c.result, ReadResult::ok) << name;
-        if (name != "unparsable.vcf") EXPECT_FALSE(c.contacts.empty()) << name;
+        if (name != "unparsable.vcf") {
+            EXPECT_FALSE(c.contacts.empty()) << name;
+        }
     }
     closedir(d);
     EXPECT_GT(files, 20);
