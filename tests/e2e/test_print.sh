@@ -1,7 +1,8 @@
 #!/bin/bash
 # Printing to a file named by TELVARA_LPT1: F7 shows PRINT MODE and the option bars;
 # a card, a mailing label and an envelope with a newly typed return address file are
-# appended to the file, byte for byte as the printer takes them.
+# appended to the file, byte for byte as the printer takes them. Without any printer
+# the job ends at the failure prompt.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
@@ -96,4 +97,24 @@ e2e_wait_for "File Name or <ENTER>"
 e2e_send Enter
 e2e_wait_row 22 "MAIN"
 tail -c "$envelope_size" "$OUT" | cmp -s - "$E2E_DIR/envelope.expected" || e2e_fail "the second envelope differs"
+e2e_tmux kill-server
+
+# ---- No printer at all: the variable empty and neither default device there ------------
+if [ -e /dev/usb/lp0 ] || [ -e /dev/lp0 ]; then
+    echo "note: a printer device exists here; the no-printer case is not tried"
+    e2e_pass
+fi
+e2e_start "TELVARA_LPT1="
+e2e_wait_row 13 "File Name or <ENTER>"
+e2e_send Enter
+e2e_wait_gone "File contains tagged records"
+e2e_send F7
+e2e_wait_row 11 " Dsplayd"
+e2e_send Enter
+e2e_wait_row 16 " Card"
+e2e_send Enter
+e2e_wait_for "Print failed. Check Printer."
+e2e_send Escape
+e2e_wait_row 22 "MAIN"
+e2e_wait_gone "Print failed"
 e2e_pass
