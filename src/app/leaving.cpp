@@ -28,13 +28,13 @@ int read_whole_key() {
 }
 
 // The red box of the leaving dialog and of the two boxes that replace it.
-void leaving_box(int frame_colour) { draw_box(15, 26, 23, 51, 4, frame_colour, false); }
+void leaving_box(int frame_colour) { draw_box(15, 26, 23, 51, kRed, frame_colour, false); }
 
 }  // namespace
 
 Next leaving_dialog(int current) {
-    draw_box(15, 26, 23, 51, 4, 31, true);
-    set_text_colour(15);
+    draw_box(15, 26, 23, 51, kRed, kBlink + kWhite, true);
+    set_text_colour(kWhite);
     put_text_at(2, 6, "You are leaving");
     put_text_at(4, 5, "TELVARA");
     put_text_at(6, 7, "<Esc> Exit");
@@ -57,17 +57,17 @@ Next leaving_flow(int current) {
         // All tags removed since the file was read: rewrite it without them.
         if (g_tags_on_disk != 0) g_changed = true;
     } else {
-        leaving_box(0);
+        leaving_box(kBlack);
         put_text_at(3, 5, "Save Tagged Records");
         set_position(5, 13);
-        set_text_colour(14);
+        set_text_colour(kYellow);
         put_text("Y");
-        set_text_colour(0);
+        set_text_colour(kBlack);
         put_text("es");
         set_position(6, 13);
-        set_text_colour(14);
+        set_text_colour(kYellow);
         put_text("N");
-        set_text_colour(0);
+        set_text_colour(kBlack);
         put_text("o");
         for (;;) {
             int key = read_whole_key();
@@ -88,7 +88,7 @@ Next leaving_flow(int current) {
 }
 
 Next save_data(int current) {
-    leaving_box(0);
+    leaving_box(kBlack);
     put_text_at(4, 3, "Please wait while");
     put_text_at(5, 3, "file is written");
     put_text_at(6, 3, "to disk.");
@@ -106,8 +106,8 @@ Next save_data(int current) {
 
 Next finish(SaveFailure failure) {
     set_window(1, 1, kScreenRows, kScreenCols);
-    set_background(0);
-    set_text_colour(7);
+    set_background(kBlack);
+    set_text_colour(kLightGrey);
     clear_window();
     set_cursor_shape(CursorShape::underline);
     release_blocks();

@@ -116,7 +116,7 @@ void search() {
 bool new_file_box() {
     show_f1_label(0);
     show_mode_label(kLabelFile);
-    draw_box(14, 25, 18, 60, 4, 15, false);
+    draw_box(14, 25, 18, 60, kRed, kWhite, false);
     put_text_at(2, 4, "Press <Esc> to return");
     put_text_at(4, 10, "<Enter> to 'NEW FILE'");
     int key;

@@ -72,18 +72,18 @@ Choice open_or_create() {
 }
 
 void draw_progress_box() {
-    draw_box(10, 32, 14, 49, 4, 0, false);
-    set_text_colour(31);
+    draw_box(10, 32, 14, 49, kRed, kBlack, false);
+    set_text_colour(kBlink + kWhite);
     put_text_at(2, 2, "Please wait");
     put_text_at(4, 2, "loading file....");
-    set_text_colour(15);
+    set_text_colour(kWhite);
 }
 
 }  // namespace
 
 void message_box(const char* line1, const char* line2, const char* line3) {
     int colour = get_text_colour();
-    draw_box(10, 15, 16, 65, 4, 15, true);
+    draw_box(10, 15, 16, 65, kRed, kWhite, true);
     const char* lines[3] = {line1, line2, line3};
     for (int i = 0; i < 3; ++i)
         if (lines[i]) put_text_at(2 + i, 4, lines[i]);
@@ -111,24 +111,24 @@ void reset_pass() {
 
 void draw_startup_screen() {
     whole_screen(7);
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text_at(2, 34, "TELVARA");
     put_text_at(4, 36, "Version " TELVARA_VERSION);
     put_text_at(24, 26, kStartupNotice);
     // Only the eight cells of the label turn red: the window is not cleared.
     set_window(24, 2, 24, 10);
-    set_background(4);
-    set_text_colour(15);
+    set_background(kRed);
+    set_text_colour(kWhite);
     put_text_at(1, 1, "F1=Setup");
-    set_background(0);
+    set_background(kBlack);
 }
 
 void draw_file_prompt_box() {
     set_window(13, 19, 17, 60);
-    set_background(0);
+    set_background(kBlack);
     clear_window();
     set_window(12, 20, 16, 61);
-    set_background(4);
+    set_background(kRed);
     clear_window();
     draw_prompt_panel();
     put_text_at(2, 11, "File Name or <ENTER>\n");
@@ -136,11 +136,11 @@ void draw_file_prompt_box() {
 
 void draw_prompt_panel() {
     set_window(12, 21, 16, 61);
-    set_background(4);
+    set_background(kRed);
     clear_window();
-    set_text_colour(0);
+    set_text_colour(kBlack);
     draw_frame(5, 40);
-    set_text_colour(15);
+    set_text_colour(kWhite);
 }
 
 void data_file_name_from_field(const char* field, char out[kDataFileNameSize]) {
@@ -156,7 +156,7 @@ void data_file_name_from_field(const char* field, char out[kDataFileNameSize]) {
 Choice choose_data_file() {
     for (;;) {
         set_window(15, 31, 15, 50);
-        set_background(0);
+        set_background(kBlack);
         clear_window();
         set_position(1, 1);
         char field[kFieldWidth + 1];
@@ -168,7 +168,7 @@ Choice choose_data_file() {
         typed[kFieldWidth] = '\0';
         unsigned char ending = static_cast<unsigned char>(result[kFieldWidth]);
         set_window(15, 31, 15, 50);
-        set_background(0);
+        set_background(kBlack);
         clear_window();
         if (ending == kTermF1) {
             modem_setup();
@@ -235,12 +235,12 @@ void draw_main_screen() {
 }
 
 void show_tagged_notice() {
-    draw_box(15, 25, 17, 60, 4, 0, false);
-    set_text_colour(31);
+    draw_box(15, 25, 17, 60, kRed, kBlack, false);
+    set_text_colour(kBlink + kWhite);
     put_text_at(2, 5, "File contains tagged records");
     platform_flush();
     timed_wait(3, KeyEndsWait::no);
-    set_text_colour(15);
+    set_text_colour(kWhite);
     redraw_front_card(g_current_record);
 }
 

@@ -11,8 +11,8 @@
 namespace {
 
 void show_limit_box() {
-    draw_box(16, 15, 22, 64, 4, 31, false);
-    set_text_colour(15);
+    draw_box(16, 15, 22, 64, kRed, kBlink + kWhite, false);
+    set_text_colour(kWhite);
     set_position(2, 5);
     put_text("Maximum number of records allowed is 1000.");
     set_position(4, 5);
@@ -46,7 +46,7 @@ int modify_record(int n, int found_count) {
     // removal below can never take away a record other than the old version.
     if (g_record_count == 0 || n < 1 || n > g_record_count) return 0;
     AddressRecord buffer = *record_at(n);
-    set_text_colour(15);
+    set_text_colour(kWhite);
     int result = record_form(&buffer, 1, 5);
     if (result != 0) return result;
     g_changed = true;

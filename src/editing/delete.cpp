@@ -22,27 +22,27 @@ void put_at(int row, int col, int colour, const char* text) {
 }  // namespace
 
 void show_delete_dialog() {
-    draw_box(15, 25, 22, 55, 4, 0, true);
+    draw_box(15, 25, 22, 55, kRed, kBlack, true);
     put_at(2, 13, 14, "DELETE");
     put_at(4, 8, 14, "<D>");
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text("isplayed record");
     put_at(5, 8, 14, "<T>");
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text("agged records");
     put_at(6, 8, 0, "or");
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text(" <Esc>");
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text(" to Exit");
 }
 
 void show_all_tagged_box() {
-    draw_box(15, 25, 23, 55, 4, 0, true);
+    draw_box(15, 25, 23, 55, kRed, kBlack, true);
     put_at(3, 5, 30, "All records are TAGGED");
     put_at(5, 6, 30, "Use DOS Erase utility");
     put_at(7, 4, 30, "Press any key to continue");
-    set_text_colour(14);
+    set_text_colour(kYellow);
 }
 
 namespace {

@@ -72,8 +72,8 @@ void wait_any_key() {
 }
 
 void show_memory_box() {
-    draw_box(16, 15, 22, 64, 4, 31, false);
-    set_text_colour(15);
+    draw_box(16, 15, 22, 64, kRed, kBlink + kWhite, false);
+    set_text_colour(kWhite);
     set_position(2, 5);
     put_text("Memory allocation failed.");
     set_position(3, 5);
@@ -87,9 +87,9 @@ void show_memory_box() {
 // One legend entry: the letter in bright white, its meaning in black.
 void put_legend_entry(int row, int col, const char* letter, const char* meaning) {
     set_position(row, col);
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text(letter);
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text(meaning);
 }
 
@@ -165,10 +165,10 @@ void last_name_first(char name[30]) {
 void show_kind_legend() {
     int colour = get_text_colour();
     set_window(23, 26, 24, 64);
-    set_background(0);
+    set_background(kBlack);
     clear_window();
     set_window(22, 27, 23, 65);
-    set_background(4);
+    set_background(kRed);
     clear_window();
     put_legend_entry(1, 2, "O", " - OFFICE");
     put_legend_entry(1, 15, "H", " - HOME");
@@ -180,19 +180,19 @@ void show_kind_legend() {
 
 void hide_kind_legend() {
     set_window(23, 26, 24, 64);
-    set_background(1);
+    set_background(kBlue);
     clear_window();
     set_window(22, 27, 23, 65);
     clear_window();
     // The shadow covered part of the card's bottom edge; the labels lie outside it.
     set_window(12, 12, 24, 68);
-    set_text_colour(4);
+    set_text_colour(kRed);
     draw_frame(13, 57);
-    set_text_colour(15);
+    set_text_colour(kWhite);
 }
 
 int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
-    set_text_colour(15);
+    set_text_colour(kWhite);
     AddressRecord copy;
     std::memcpy(&copy, record, kRecordSize);
     char* bytes = reinterpret_cast<char*>(&copy);
@@ -220,8 +220,8 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
         if (field.kind || field.offset == kProvStOffset || field.offset == kPcodeOffset)
             for (int i = 0; i < field.width; ++i) value[i] = upper_case(value[i]);
 
-        set_text_colour(15);
-        set_background(1);
+        set_text_colour(kWhite);
+        set_background(kBlue);
         put_field(value, field.width);
 
         if (field.kind) {

@@ -23,6 +23,28 @@ extern int g_cursor_row;
 extern int g_cursor_col;
 extern CursorShape g_cursor_shape;
 
+// The sixteen text colours of the PC's text mode; a background is one of the first
+// eight. A text colour of 16 or more blinks: kBlink + kWhite is blinking white.
+enum Colour : int {
+    kBlack = 0,
+    kBlue = 1,
+    kGreen = 2,
+    kCyan = 3,
+    kRed = 4,
+    kMagenta = 5,
+    kBrown = 6,
+    kLightGrey = 7,
+    kDarkGrey = 8,
+    kLightBlue = 9,
+    kLightGreen = 10,
+    kLightCyan = 11,
+    kLightRed = 12,
+    kLightMagenta = 13,
+    kYellow = 14,
+    kWhite = 15,
+    kBlink = 16,
+};
+
 inline uint8_t make_attr(int text_colour, int background) {
     return static_cast<uint8_t>((text_colour & 15) | ((background & 7) << 4) | ((text_colour & 16) << 3));
 }

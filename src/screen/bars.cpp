@@ -23,11 +23,9 @@ constexpr BarPiece kSearchHelpBar[] = {
 };
 
 constexpr int kBarRow = 25;
-constexpr int kKeyColour = 4;
-constexpr int kLabelColour = 0;
-constexpr int kGrey = 7;
-constexpr int kRed = 4;
-constexpr int kWhite = 15;
+constexpr int kKeyColour = kRed;
+constexpr int kLabelColour = kBlack;
+constexpr int kGrey = kLightGrey;
 
 // The texts of a mode label: two rows inside the box and the column they start at.
 struct ModeTexts {

@@ -55,15 +55,15 @@ void show_tab_line(int j, int r, int h) {
     const AddressRecord* record = record_at(j);
     // Three blanks make a tab line unnamed; sorting looks at two (see sort_key).
     const bool named = !(record->name[0] == ' ' && record->name[1] == ' ' && record->name[2] == ' ');
-    set_text_colour(14);
-    set_background(1);
+    set_text_colour(kYellow);
+    set_background(kBlue);
     int tag_col;
     if (named) {
         set_window(r, h - 5, r, h);
         put_text("Name:");
         set_window(r, h + 33, r, h + 39);
         put_text("Group:");
-        set_text_colour(7);
+        set_text_colour(kLightGrey);
         set_window(r, h, r, h + 30);
         clear_window();
         set_position(1, 2);
@@ -76,7 +76,7 @@ void show_tab_line(int j, int r, int h) {
     } else {
         set_window(r, h - 5, r, h + 3);
         put_text("Company:");
-        set_text_colour(7);
+        set_text_colour(kLightGrey);
         set_window(r, h + 3, r, h + 43);
         clear_window();
         set_position(1, 2);
@@ -91,22 +91,22 @@ void show_tab_line(int j, int r, int h) {
 void show_tab_mark(int row, int col, bool tagged) {
     set_window(row, col, row, col);
     if (tagged) {
-        set_background(7);
-        set_text_colour(20);
+        set_background(kLightGrey);
+        set_text_colour(kBlink + kRed);
         put_char(kCheckMark);
-        set_text_colour(7);
-        set_background(1);
+        set_text_colour(kLightGrey);
+        set_background(kBlue);
     } else {
-        set_background(1);
+        set_background(kBlue);
         clear_window();
     }
 }
 
 void draw_card(int top, int left, int bottom, int right) {
     set_window(top, left, bottom, right);
-    set_background(1);
+    set_background(kBlue);
     clear_window();
-    set_text_colour(4);
+    set_text_colour(kRed);
     draw_frame(13, 57);
     draw_card_labels();
 }
@@ -119,7 +119,7 @@ void redraw_front_card(int n) {
 }
 
 void draw_card_labels() {
-    set_text_colour(14);
+    set_text_colour(kYellow);
     for (const CardLabel& label : kCardLabels) {
         set_position(label.row, label.col);
         put_text(label.text);
@@ -131,8 +131,8 @@ void show_record(int n) {
     if (g_record_count <= 0 || n < 1 || n > g_record_count) return;
     const AddressRecord* record = record_at(n);
     if (!record) return;
-    set_background(1);
-    set_text_colour(15);
+    set_background(kBlue);
+    set_text_colour(kWhite);
     show_value(13, 20, 50, record->name, sizeof record->name);
     show_value(13, 59, 68, record->group, sizeof record->group);
     show_value(14, 21, 60, record->title, sizeof record->title);
@@ -150,13 +150,13 @@ void show_record(int n) {
 
     if (is_tagged(n)) {
         set_window(20, 35, 20, 41);
-        set_background(7);
-        set_text_colour(20);
+        set_background(kLightGrey);
+        set_text_colour(kBlink + kRed);
         put_text("TAGGED");
         set_window(13, 50, 13, 50);
         put_char(kCheckMark);
-        set_background(1);
-        set_text_colour(15);
+        set_background(kBlue);
+        set_text_colour(kWhite);
     } else {
         set_window(20, 35, 20, 41);
         clear_window();
@@ -168,7 +168,7 @@ void show_record(int n) {
 void clear_tabs() {
     for (int i = 0; i <= 4; ++i) {
         set_window(11 - 2 * i, 12 - 2 * i, 11 - 2 * i, 65 - 2 * i);
-        set_background(1);
+        set_background(kBlue);
         clear_window();
     }
 }
@@ -186,13 +186,13 @@ void show_record_count() {
     const int colour = get_text_colour();
     const int background = get_background();
     set_window(1, 62, 3, 79);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
-    set_text_colour(0);
+    set_text_colour(kBlack);
     draw_frame(3, 18);
     set_position(2, 2);
     put_text(" RECORDS:");
-    set_text_colour(4);
+    set_text_colour(kRed);
     set_position(2, 12);
     char count[8];
     std::snprintf(count, sizeof count, "%d", g_record_count);
@@ -206,9 +206,9 @@ void show_file_name(char* name) {
     const int background = get_background();
     const int length = static_cast<int>(std::strlen(name));
     set_window(1, 27 - length / 4, 1, 50);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
-    set_text_colour(0);
+    set_text_colour(kBlack);
     // Upper-cased in place: the data file is saved under this same name.
     for (char* p = name; *p; ++p)
         if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');

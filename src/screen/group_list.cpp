@@ -35,19 +35,19 @@ const char* entry(int index) { return g_groups[index - 1]; }
 
 void highlight(const GroupView& v) {
     set_window(5 + v.row, 69, 5 + v.row, 78);
-    set_background(4);
+    set_background(kRed);
     set_position(1, 2);
-    set_text_colour(31);
+    set_text_colour(kBlink + kWhite);
     put_text(entry(v.top + v.row));
-    set_text_colour(15);
+    set_text_colour(kWhite);
 }
 
 void unhighlight(const GroupView& v) {
     set_window(5 + v.row, 69, 5 + v.row, 78);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
     set_position(1, 2);
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text(entry(v.top + v.row));
 }
 
@@ -89,8 +89,8 @@ GroupView group_view_start() {
 // The box is framed over what lies there; it is not cleared first.
 void draw_group_view(const GroupView& v) {
     set_window(4, 68, 11, 79);
-    set_background(7);
-    set_text_colour(0);
+    set_background(kLightGrey);
+    set_text_colour(kBlack);
     draw_frame(8, 12);
     for (int i = v.top; i <= v.bottom; ++i) {
         set_position(i - v.top + 2, 3);
@@ -219,9 +219,9 @@ char* group_pick_list(int width) {
         }
     }
 
-    set_text_colour(15);
+    set_text_colour(kWhite);
     set_window(4, 68, 11, 79);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
     set_window(field_row, field_left, field_row, field_left + width - 1);
     set_position(pos_row, pos_col);

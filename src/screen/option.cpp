@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kMaxEntryWidth = kScreenCols;
-constexpr int kRed = 4;
 constexpr int kChosenColour = 15;
 
 // Writes entry i at the text position, terminated in a display buffer first because

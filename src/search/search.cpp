@@ -87,7 +87,7 @@ int current_record() { return g_found_list[g_position - 1]; }
 
 void clear_grey(int top, int left, int bottom, int right) {
     set_window(top, left, bottom, right);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
 }
 
@@ -128,8 +128,8 @@ int search_text_length(const char* edited, int width) {
 
 Step enter_search_text(const SearchField& field) {
     clear_field_choice_area();
-    draw_box(16, 23, 21, 67, 4, 0, true);
-    set_text_colour(15);
+    draw_box(16, 23, 21, 67, kRed, kBlack, true);
+    set_text_colour(kWhite);
     set_position(2, 10);
     char prompt[40];
     std::snprintf(prompt, sizeof prompt, "Enter Search Data (%s)", field.label);
@@ -143,8 +143,8 @@ Step enter_search_text(const SearchField& field) {
         std::memset(blank, ' ', kTextMax);
         blank[kTextMax] = '\0';
         set_window(19, 25, 19, 24 + field.width);
-        set_text_colour(15);
-        set_background(3);
+        set_text_colour(kWhite);
+        set_background(kCyan);
         clear_window();
         // Ends with the group pick list's 9 characters and a zero byte, too: Enter.
         const LineRules& rules = field.offset == kGroupOffset ? group_field_rules(kModePrompt) : line_rules(kModePrompt);
@@ -225,7 +225,7 @@ void delete_current() {
             g_found_count = static_cast<int16_t>(g_found_count - (result - 2));
         }
         show_found_box(g_found_count);
-        set_background(1);
+        set_background(kBlue);
         clear_tabs();
         if (g_found_count > 0) {
             if (g_position > g_found_count) g_position = g_found_count;
@@ -414,11 +414,11 @@ int search_records(int offset, int width, const char* text, int length) {
 
 void show_found_box(int count) {
     clear_grey(1, 62, 3, 79);
-    set_text_colour(0);
+    set_text_colour(kBlack);
     draw_frame(3, 18);
     set_position(2, 3);
     put_text("FOUND:");
-    set_text_colour(14);
+    set_text_colour(kYellow);
     set_position(2, 10);
     char text[8];
     std::snprintf(text, sizeof text, "%d", count);
@@ -434,9 +434,9 @@ void show_found_stack(int position, int count) {
         const int record_number = g_found_list[i];
         const AddressRecord* record = record_at(record_number);
         char text[31];
-        set_text_colour(7);
+        set_text_colour(kLightGrey);
         set_window(row, c, row, c + 30);
-        set_background(1);
+        set_background(kBlue);
         clear_window();
         set_position(1, 2);
         std::memcpy(text, record->name, sizeof record->name);
