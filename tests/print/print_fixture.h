@@ -51,12 +51,13 @@ inline std::string pad(const std::string& text, size_t width) {
 inline std::string blanks(size_t n) { return std::string(n, ' '); }
 inline std::string field_text(const char* field, size_t width) { return std::string(field, width); }
 
-class PrintTest : public ::testing::Test {
-protected:
+// What every printing test stands on: a fresh screen and store, a frozen clock (the
+// card headings hold the date) and the printer in memory taking the jobs.
+struct PrintStage {
     MemoryPrinter printer;
     PrinterSink sink{};
 
-    void SetUp() override {
+    void open_stage() {
         platform_open();
         screen_reset();
         release_blocks();
@@ -66,7 +67,7 @@ protected:
         sink = memory_printer_sink(&printer);
         printer_set_sink(&sink);
     }
-    void TearDown() override {
+    void close_stage() {
         printer_end_job();
         printer_set_sink(nullptr);
         headless_use_host_clock();
@@ -77,4 +78,10 @@ protected:
     void store(const std::vector<AddressRecord>& records) {
         for (const AddressRecord& r : records) append_record(r);
     }
+};
+
+class PrintTest : public ::testing::Test, public PrintStage {
+protected:
+    void SetUp() override { open_stage(); }
+    void TearDown() override { close_stage(); }
 };

@@ -18,6 +18,7 @@
 #include "print/label_print.h"
 #include "print/print_menu.h"
 #include "print/return_address.h"
+#include "config/temp_dir_fixture.h"
 #include "print_fixture.h"
 
 namespace {
@@ -67,33 +68,22 @@ TEST(ReturnAddressName, FromTheField) {
     }
 }
 
-class PrintMenu : public PrintTest {
+// Print mode in a temporary working directory, where the return address files are.
+class PrintMenu : public TempDirTest, public PrintStage {
 protected:
-    std::string root, old_cwd;
     std::vector<AddressRecord> records;
 
     void SetUp() override {
-        PrintTest::SetUp();
-        platform_reset_faults();
-        char tmpl[] = "/tmp/telvara_print_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_cwd = cwd;
-        ASSERT_EQ(chdir(root.c_str()), 0);
-        dos_reread_environment();
+        TempDirTest::SetUp();
+        open_stage();
         records = {make_print_record({"Adams,Ann", "Acme Ltd", "1 Bay St", "", "Toronto", "ON", "M5J2N8"}),
                    make_print_record({"Brown,Bob", "", "2 Elm St", "12", "Ottawa", "ON", "K1A0B1"}),
                    make_print_record({"Chan,Cy", "", "3 Oak Ave", "", "Hull", "QC", "J8X1C6"})};
         store(records);
     }
     void TearDown() override {
-        platform_reset_faults();
-        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
-        dos_reread_environment();
-        EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
-        PrintTest::TearDown();
+        close_stage();
+        TempDirTest::TearDown();
     }
     // Runs print mode over the keys; the script must be used up by the end.
     void run(const std::string& keys, int displayed = 2) {
@@ -123,10 +113,10 @@ public:
 
 protected:
     void write_file(const std::string& name, const std::string& bytes) {
-        std::ofstream(root + "/" + name, std::ios::binary) << bytes;
+        std::ofstream(path(name), std::ios::binary) << bytes;
     }
     std::string read_file(const std::string& name) {
-        std::ifstream in(root + "/" + name, std::ios::binary);
+        std::ifstream in(path(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 };
