@@ -63,8 +63,10 @@ const char* serial_port_path(int port) {
 
 bool serial_init(int port) {
     if (!serial_port_exists(port)) return false;
-    serial_close(port);
-    s_fd[port] = open_port(serial_port_path(port));
+    // A port already open is set up again on the same descriptor: closing and
+    // opening it again would drop and raise DTR, which resets some modems just
+    // before the dial command reaches them.
+    if (s_fd[port] < 0) s_fd[port] = open_port(serial_port_path(port));
     if (s_fd[port] < 0) return false;
     set_line(s_fd[port]);
     return true;

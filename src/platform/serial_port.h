@@ -16,8 +16,8 @@ constexpr int kSerialPorts = 4;
 bool serial_port_exists(int port);
 // The host path behind COMn (TELVARA_COMn or its default); nullptr outside 1 to 4.
 const char* serial_port_path(int port);
-// Opens COMn (again, if it was open) and sets 2400 8N1 raw. Returns true when the
-// port is open afterwards; the dialer does not look at it.
+// Opens COMn (unless it is open) and sets 2400 8N1 raw. Returns true when the port
+// is open afterwards; the dialer does not look at it.
 bool serial_init(int port);
 // Writes one byte to COMn; a port not initialised yet is opened as it is, with
 // whatever settings it has. Never waits for long: a port that cannot take the byte

@@ -91,6 +91,21 @@ TEST_F(SerialPort, PtyGetsTheBytesUnchangedOnA2400Baud8N1RawLine) {
     EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP), 0u);
     EXPECT_EQ(tio.c_oflag & OPOST, 0u);
     EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+
+    // Settings changed behind the port's back are set again by the next
+    // initialisation, on the port that is still open.
+    fd = open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    cfsetospeed(&tio, B9600);
+    tio.c_lflag |= ICANON;
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+    ASSERT_TRUE(serial_init(1));
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    close(fd);
+    EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B2400));
+    EXPECT_EQ(tio.c_lflag & ICANON, 0u);
+    send_text(1, "ATH\r");
+    EXPECT_EQ(pty.drain(), "ATH\r");
 }
 
 TEST_F(SerialPort, InitialisingNeverMakesThePortTheControllingTerminal) {
