@@ -123,7 +123,7 @@ inline std::string job_labels(int n, JobLabel kind, bool return_address = false)
     if (kind == JobLabel::envelope && return_address) {
         out += "\r\n";
         for (const char* line : {"Telvara Test Office", "1 Front Street", "Ottawa, ON", "K1A 0A1"})
-            out += " " + job_pad(line, 40) + "\r\n";
+            out += std::string(" ") + job_pad(line, 40) + "\r\n";
     }
     switch (kind) {
     case JobLabel::large: out += "\x1bM\x1b" "C\x09\x1b" "2\x12\n"; break;

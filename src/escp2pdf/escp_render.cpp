@@ -118,34 +118,45 @@ void png_out(png_structp png, png_bytep data, size_t length) {
 
 void png_flush(png_structp) {}
 
-// The page is black on white with greys between: one grey byte a pixel, compressed
-// for speed (a picture is for a quick look), a third of the bytes of colour.
-bool write_gray_png(cairo_surface_t* surface, WriteTarget* target) {
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    std::vector<png_byte> row(static_cast<size_t>(w));
+// Encodes grey rows, one byte a pixel. Only plain locals live across setjmp, which
+// libpng's errors return to.
+bool encode_gray_png(const png_byte* gray, png_uint_32 w, png_uint_32 h, WriteTarget* target) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, target, png_out, png_flush);
     png_set_compression_level(png, 1);
     png_set_filter(png, 0, PNG_FILTER_UP);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* line = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < w; ++x) row[x] = static_cast<png_byte>((line[x] >> 8) & 0xFF);  // green = grey
-        png_write_row(png, row.data());
-    }
+    for (png_uint_32 y = 0; y < h; ++y) png_write_row(png, gray + static_cast<size_t>(y) * w);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+// The page is black on white with greys between: one grey byte a pixel, compressed
+// for speed (a picture is for a quick look), a third of the bytes of colour.
+bool write_gray_png(cairo_surface_t* surface, WriteTarget* target) {
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    std::vector<png_byte> gray(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* line = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+        png_byte* out = gray.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = static_cast<png_byte>((line[x] >> 8) & 0xFF);  // green = grey
+    }
+    return encode_gray_png(gray.data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), target);
 }
 
 // The forms of one output page, each clipped to itself, with a thin dashed line

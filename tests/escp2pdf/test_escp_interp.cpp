@@ -28,7 +28,8 @@ std::string placed(const EscpJob& job) {
             const EscpMark& m = job.pages[p].marks[i];
             if (i) out += " ";
             out += m.code >= 0x21 && m.code < 0x7F ? std::string(1, static_cast<char>(m.code)) : "#";
-            out += "@" + std::to_string(m.x) + "," + std::to_string(m.y) + "/" + std::to_string(m.width);
+            out += '@';
+            out += std::to_string(m.x) + "," + std::to_string(m.y) + "/" + std::to_string(m.width);
         }
     }
     return out;
