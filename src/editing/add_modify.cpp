@@ -6,6 +6,7 @@
 #include "platform/screen_cells.h"
 #include "records/store.h"
 #include "screen/card.h"
+#include "screen/line_input.h"
 #include "screen/screen.h"
 
 namespace {
@@ -33,7 +34,7 @@ int add_record() {
     blank_record(&buffer);
     set_cursor_shape(CursorShape::underline);
     draw_front_card();
-    if (record_form(&buffer, 0, 4) != 0) return 1;
+    if (record_form(&buffer, kModeField, kModeAuto) != 0) return 1;
     g_changed = true;
     move_into_place(MoveMode::add, 0, 0);
     show_record_count();
@@ -47,7 +48,7 @@ int modify_record(int n, int found_count) {
     if (g_record_count == 0 || n < 1 || n > g_record_count) return 0;
     AddressRecord buffer = *record_at(n);
     set_text_colour(kWhite);
-    int result = record_form(&buffer, 1, 5);
+    int result = record_form(&buffer, kModeFieldModify, kModeAutoModify);
     if (result != 0) return result;
     g_changed = true;
     remove_record(n);

@@ -1,0 +1,82 @@
+#!/bin/bash
+# telvset in a real terminal: --help and --version, the message for a missing file,
+# a six-byte TELVRA.CFG saved as the whole 121-byte record, Esc that writes nothing,
+# the directory check's box, Alt with the space bar at the menu, and a save that
+# cannot open the file.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+export LC_ALL=C.UTF-8
+[ -x "$TELVSET" ] || e2e_fail "$TELVSET is not built"
+
+"$TELVSET" --help | grep -q "Usage: telvset" || e2e_fail "--help gives no usage"
+"$TELVSET" --help | grep -q "TELVARA_DRIVE_" || e2e_fail "--help does not list the variables"
+"$TELVSET" --version | grep -q "^telvset 3.20" || e2e_fail "--version"
+
+bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
+
+# Without an argument, and with a file that does not exist.
+e2e_start -- "$TELVSET"
+e2e_expect_eq "$(e2e_wait_exit)" "1" "exit status without an argument"
+e2e_wait_for "unable to open TELVRA.CFG"
+e2e_cleanup_session() { e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1; }
+e2e_cleanup_session
+e2e_start -- "$TELVSET" NOWHERE.CFG
+e2e_expect_eq "$(e2e_wait_exit)" "1" "exit status for a missing file"
+e2e_wait_for "unable to open TELVRA.CFG"
+[ -e "$E2E_DIR/NOWHERE.CFG" ] && e2e_fail "a missing file was created"
+e2e_cleanup_session
+
+# A six-byte file as the main program makes it: Esc at the menu writes nothing,
+# F10 writes all 121 bytes with -1 in every word that was never edited.
+printf '\x01\x00\x01\x00  ' >"$E2E_DIR/TELVRA.CFG"
+e2e_start -- "$TELVSET" telvra.cfg
+e2e_wait_row 5 "CONFIGURATION LIST"
+e2e_expect_row 24 "F10=SAVE"
+e2e_expect_row 7 "USER FILE DIRECTORY"
+e2e_wait_row 2 "M"
+# MONITOR: MONOCHROME chosen, the screen left with Esc; Esc at the menu.
+e2e_send Down Down Down Down Enter
+e2e_wait_row 8 "MONOCHROME"
+e2e_send Down Enter
+e2e_wait_row 8 "MONOCHROME║ √"
+e2e_send Escape
+e2e_wait_gone "MONOCHROME"
+e2e_send Escape
+e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status after Esc"
+e2e_expect_eq "$(bytes "$E2E_DIR/TELVRA.CFG")" "01 00 01 00 20 20" "the file after Esc"
+e2e_cleanup_session
+
+e2e_start -- "$TELVSET" TELVRA.CFG
+e2e_wait_row 5 "CONFIGURATION LIST"
+# The user file directory: a name that does not exist gets the box.
+e2e_send Enter
+e2e_wait_for "Directory for user files or <ENTER>"
+e2e_type "NOWHERE"
+e2e_send Enter
+e2e_wait_row 13 "Directory does not exist."
+e2e_expect_row 14 "Press any key to continue."
+e2e_send Space
+e2e_wait_gone "Directory does not exist."
+e2e_send Escape
+e2e_wait_gone "Directory for user files"
+# Alt with the space bar at the menu opens the user file directory too.
+e2e_send M-Space
+e2e_wait_for "Directory for user files or <ENTER>"
+e2e_send Escape
+e2e_wait_gone "Directory for user files"
+e2e_send F10
+e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status after F10"
+e2e_expect_eq "$(stat -c %s "$E2E_DIR/TELVRA.CFG")" "121" "size after F10"
+expected="01 00 01 00 20 20 $(printf '00 %.0s' $(seq 28))$(printf 'ff %.0s' $(seq 20))$(printf '00 %.0s' $(seq 67))"
+e2e_expect_eq "$(bytes "$E2E_DIR/TELVRA.CFG")" "${expected% }" "the saved record"
+e2e_cleanup_session
+
+# A save that cannot open the file: it became a directory meanwhile.
+e2e_start -- "$TELVSET" TELVRA.CFG
+e2e_wait_row 5 "CONFIGURATION LIST"
+mv "$E2E_DIR/TELVRA.CFG" "$E2E_DIR/kept.cfg"
+mkdir "$E2E_DIR/TELVRA.CFG"
+e2e_send F10
+e2e_expect_eq "$(e2e_wait_exit)" "1" "exit status of a failed save"
+e2e_wait_for "unable to open TELVRA.CFG"
+e2e_pass
