@@ -65,6 +65,9 @@ Step cascade_step(Step step, PrintChoices* c) {
             return Step::set;
         }
         c->kind = r + 1;
+        // A label size chosen before PgUp led back here belongs to labels only: an
+        // envelope must not come out as a folder label.
+        c->size = kLabelLarge;
         return c->kind == kKindLabel ? Step::label_size : Step::print;
     case Step::label_size:
         r = choose_option(5, 65, 9, 79, 3, " 1-7/16 x 4  15/16 x 3-1/2 Folder Label", 13, 1);

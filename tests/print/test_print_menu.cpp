@@ -161,6 +161,9 @@ TEST_F(PrintMenu, CascadePaths) {
          [](PrintMenu*) { return std::string(); }},
         {"envelope without return address", kEnter + kUp + kEnter + "x" + ext(kScanF1) + "n",
          [](PrintMenu* t) { return kEnvelopeStart + std::string(12, '\n') + t->label(2, kKindEnvelope) + kLabelEnd; }},
+        {"envelope after backing out of a folder label",
+         kEnter + kDown + kEnter + kUp + kEnter + kPgUp + kPgUp + kUp + kEnter + "n",
+         [](PrintMenu* t) { return kEnvelopeStart + std::string(12, '\n') + t->label(2, kKindEnvelope) + kLabelEnd; }},
         {"Esc at the return address question", kEnter + kUp + kEnter + kEsc, [](PrintMenu*) { return std::string(); }},
     };
     for (const Case& c : cases) {
