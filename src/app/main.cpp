@@ -1,19 +1,25 @@
 // Entry of the main program: the command-line options, then the terminal is opened,
-// the address book runs, and the terminal is restored (with the kept messages).
+// the address book runs, and the terminal is restored (with the kept messages). A
+// command word (list, query, ...) runs that command instead, without the terminal.
 #include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
 #include "platform/terminal.h"
+#include "shell/shell.h"
 
 namespace {
 
 void print_usage() {
     std::printf(
         "Usage: telvara [--help | --version]\n"
+        "       telvara COMMAND [OPTIONS]\n"
         "Address book on an 80 x 25 text screen. TELVRA.CFG and the data files are\n"
         "read from the working directory (drive C:).\n"
-        "\n");
+        "\n"
+        "Commands, which work on a data file without the screen:\n");
+    shell_print_usages(stdout);
+    std::printf("\n");
     std::fputs(platform_usage_variables(), stdout);
 }
 
@@ -21,6 +27,7 @@ void print_usage() {
 
 int main(int argc, char** argv) {
     if (argc > 1) {
+        if (shell_is_command(argv[1])) return shell_run(argc, argv);
         if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
             print_usage();
             return 0;

@@ -12,7 +12,7 @@ struct ByteSource {
     size_t size;
     size_t pos;
     bool error;           // the file reported a read error
-    int back[4];          // bytes put back, the last one first out
+    int back[64];         // bytes put back, the last one first out
     int backs;
 };
 
@@ -31,7 +31,15 @@ inline int source_get(ByteSource* s) {
     }
     return s->pos < s->size ? s->data[s->pos++] : -1;
 }
-// Puts a byte back (up to four; the end of the input, -1, is not put back).
+// Puts a byte back (up to 64; the end of the input, -1, is not put back).
 inline void source_unget(ByteSource* s, int c) {
-    if (c >= 0 && s->backs < 4) s->back[s->backs++] = c;
+    if (c >= 0 && s->backs < 64) s->back[s->backs++] = c;
+}
+// Reads up to size bytes and puts them back: a look at how the input begins.
+inline size_t source_peek(ByteSource* s, char* buffer, size_t size) {
+    if (size > 64) size = 64;
+    size_t n = 0;
+    for (int c; n < size && (c = source_get(s)) >= 0;) buffer[n++] = static_cast<char>(c);
+    for (size_t i = n; i > 0; --i) source_unget(s, static_cast<unsigned char>(buffer[i - 1]));
+    return n;
 }

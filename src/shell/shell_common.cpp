@@ -1,0 +1,197 @@
+// The parts the commands share. The data file is a host path: found as the
+// programs find DOS names (an exact match first, else the one that differs only in
+// case), read whole (it is at most 263 KB for 1000 records) and checked by the same
+// loader as the full-screen program's.
+#include "shell/shell_common.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "interchange/fit.h"
+#include "interchange/text.h"
+#include "platform/dosfile.h"
+#include "records/datafile.h"
+#include "records/store.h"
+#include "shell/shell.h"
+
+Args args_begin(int argc, char** argv) { return Args{argc, argv, 2, argv[1], {}, false}; }
+
+const char* args_next(Args* a, const char* const* with_value, std::string* value) {
+    while (a->next < a->argc) {
+        const char* arg = a->argv[a->next++];
+        if (std::strcmp(arg, "--") == 0) {
+            while (a->next < a->argc) a->words.push_back(a->argv[a->next++]);
+            return nullptr;
+        }
+        if (arg[0] != '-' || arg[1] == '\0') {
+            a->words.push_back(arg);
+            continue;
+        }
+        value->clear();
+        const char* eq = std::strchr(arg, '=');
+        static std::string name;
+        name = eq && arg[1] == '-' ? std::string(arg, eq - arg) : std::string(arg);
+        for (const char* const* w = with_value; *w; ++w) {
+            if (name != *w) continue;
+            if (eq && arg[1] == '-') {
+                *value = eq + 1;
+            } else if (a->next < a->argc) {
+                *value = a->argv[a->next++];
+            } else {
+                usage_error(a, "option " + name + " needs a value");
+                return nullptr;
+            }
+            return name.c_str();
+        }
+        return name.c_str();
+    }
+    return nullptr;
+}
+
+int usage_error(Args* a, const std::string& text) {
+    if (!a->failed) {
+        std::fprintf(stderr, "telvara %s: %s\nUsage: %s\n", a->command, text.c_str(), shell_usage(a->command));
+    }
+    a->failed = true;
+    return kExitError;
+}
+
+bool find_data_file(const std::string& given, std::string* host_path, bool* exists) {
+    const std::string wanted = given.empty() ? "ADDRESS.FIL" : given;
+    char found[4096];
+    if (!host_find_path(wanted.c_str(), found, sizeof found)) {
+        std::fprintf(stderr, "telvara: %s: name too long\n", wanted.c_str());
+        return false;
+    }
+    *host_path = found;
+    struct stat st;
+    *exists = stat(found, &st) == 0;
+    if (*exists && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "telvara: %s: not a regular file\n", found);
+        return false;
+    }
+    return true;
+}
+
+bool load_data_file(const std::string& path) {
+    if (!g_block1 && !alloc_first_block()) {
+        std::fprintf(stderr, "telvara: memory allocation failed\n");
+        return false;
+    }
+    reset_store();
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        std::fprintf(stderr, "telvara: %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    // One byte more than the largest file the program writes tells a longer one.
+    constexpr long kLargest = 4 + long(kRecordSize) * kMaxRecords + 2 * kMaxRecords;
+    std::vector<uint8_t> bytes(kLargest + 1);
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+    const bool error = std::ferror(in) != 0;
+    std::fclose(in);
+    if (error) {
+        std::fprintf(stderr, "telvara: %s: read error\n", path.c_str());
+        return false;
+    }
+    const DataFileProblem problem = load_data_file_bytes(bytes.data(), static_cast<long>(got));
+    if (problem != DataFileProblem::ok) {
+        std::fprintf(stderr, "telvara: %s: not loaded: %s\n", path.c_str(), data_file_problem_text(problem));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct FieldSpec {
+    const char* name;
+    int width;
+};
+
+const FieldSpec kFields[] = {
+    {"number", 4}, {"name", 30}, {"natural", 30}, {"group", 9}, {"title", 39}, {"company", 40},
+    {"address", 27}, {"suite", 5}, {"city", 17}, {"prov", 3}, {"pcode", 7}, {"phone1", 16},
+    {"phone2", 16}, {"phone3", 16}, {"phone4", 16}, {"phones", 70}, {"note", 40}, {"tagged", 1},
+};
+
+std::string text(const char* field, size_t width) {
+    const std::string bytes = field_text(field, width);
+    return cp437_to_utf8(bytes.data(), bytes.size());
+}
+
+std::string phone_with_kind(const PhoneEntry& p) {
+    std::string shown = phone_display(p);
+    if (!shown.empty() && p.kind != ' ') shown += " " + std::string(1, p.kind);
+    return shown;
+}
+
+}  // namespace
+
+bool field_known(const std::string& name) {
+    for (const FieldSpec& f : kFields)
+        if (name == f.name) return true;
+    return false;
+}
+
+int field_width(const std::string& name) {
+    for (const FieldSpec& f : kFields)
+        if (name == f.name) return f.width;
+    return 0;
+}
+
+std::string phone_display(const PhoneEntry& p) {
+    const std::string area = trim(text(p.area, 3));
+    const std::string exchange = trim(text(p.exchange, 3));
+    const std::string number = trim(text(p.number, 4));
+    if (area.empty() && exchange.empty() && number.empty()) return std::string();
+    const std::string local = exchange + "-" + number;
+    return area.empty() ? local : "(" + area + ") " + local;
+}
+
+const char* kind_word(char kind) {
+    switch (kind) {
+    case 'O': return "office";
+    case 'H': return "home";
+    case 'P': return "pager";
+    case 'C': return "car";
+    case 'F': return "fax";
+    default: return "";
+    }
+}
+
+std::string field_value(int n, const std::string& name) {
+    const AddressRecord& r = *record_at(n);
+    if (name == "number") return std::to_string(n);
+    if (name == "name") return text(r.name, sizeof r.name);
+    if (name == "natural") {
+        const std::string natural = natural_name(r.name);
+        return cp437_to_utf8(natural.data(), natural.size());
+    }
+    if (name == "group") return text(r.group, sizeof r.group);
+    if (name == "title") return text(r.title, sizeof r.title);
+    if (name == "company") return text(r.company, sizeof r.company);
+    if (name == "address") return text(r.address, sizeof r.address);
+    if (name == "suite") return text(r.suite, sizeof r.suite);
+    if (name == "city") return text(r.city, sizeof r.city);
+    if (name == "prov") return text(r.prov_st, sizeof r.prov_st);
+    if (name == "pcode") return text(r.pcode, sizeof r.pcode);
+    if (name.size() == 6 && name.compare(0, 5, "phone") == 0 && name[5] >= '1' && name[5] <= '4')
+        return phone_with_kind(r.phone[name[5] - '1']);
+    if (name == "phones") {
+        std::string all;
+        for (const PhoneEntry& p : r.phone) {
+            const std::string shown = phone_with_kind(p);
+            if (shown.empty()) continue;
+            all += (all.empty() ? "" : ", ") + shown;
+        }
+        return all;
+    }
+    if (name == "note") return text(r.note, sizeof r.note);
+    if (name == "tagged") return is_tagged(n) ? "*" : "";
+    return std::string();
+}

@@ -1,0 +1,110 @@
+// list, query and phone on small data files: the store's order, the choices, the
+// matching of search mode, the number look-up, the exit codes and the messages.
+#include "shell_fixture.h"
+
+namespace {
+
+class ListQuery : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        AddressRecord adams = rec("Adams,Ann", "Acme", "Golf");
+        set_phone(&adams, 0, "4165551234", 'O');
+        set_phone(&adams, 2, "9055550077", 'H');
+        AddressRecord acme = rec("", "Acme Widgets", "Work");
+        set_phone(&acme, 1, "   5550077", 'F');
+        AddressRecord smith = rec("Goldsmith,Sam", "", "golf");
+        set_phone(&smith, 0, "6135550077", 'C');
+        AddressRecord smithers = rec("SMITHERS,Wayl N", "Plant");
+        write_file(path("ADDRESS.FIL"), data_file({adams, acme, smith, smithers}, {4, 1}));
+    }
+};
+
+TEST_F(ListQuery, ListPrintsTheStoresOrderAndChoosesByTagAndGroup) {
+    RunResult r = telvara("list -p -F number,name,company,tagged");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1\tAdams,Ann\tAcme\t*\n2\t\tAcme Widgets\t\n3\tGoldsmith,Sam\t\t\n4\tSMITHERS,Wayl N\tPlant\t*\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(telvara("list --tagged -p -F name").out, "Adams,Ann\nSMITHERS,Wayl N\n");
+    EXPECT_EQ(telvara("list --group GOLF -p -F name,group").out, "Adams,Ann\tGolf\nGoldsmith,Sam\tgolf\n");
+    EXPECT_EQ(telvara("list -p -F natural,phone1,phones -f address.fil").out.substr(0, 65),
+              "Ann Adams\t(416) 555-1234 O\t(416) 555-1234 O, (905) 555-0077 H\n\t\t");
+    // Without -p the columns line up to the field widths.
+    EXPECT_EQ(telvara("list -F name,group").out.substr(0, 74), "Adams,Ann                       Golf\n"
+                                                               "                                Work\n");
+    EXPECT_EQ(telvara("list --group none").status, 1);
+}
+
+TEST_F(ListQuery, QueryMatchesAsSearchModeDoes) {
+    // Letters in any case, anywhere in the field, in the store's order.
+    EXPECT_EQ(telvara("query -p -F name smi").out, "Goldsmith,Sam\nSMITHERS,Wayl N\n");
+    // Text stops at the first two blanks; one blank is searched for.
+    EXPECT_EQ(telvara("query -p -F name 'Wayl N'").out, "SMITHERS,Wayl N\n");
+    EXPECT_EQ(telvara("query -p -F name 'Wayl  X'").out, "SMITHERS,Wayl N\n");
+    EXPECT_EQ(telvara("query -p -F name 'Wayl X'").status, 1);
+    EXPECT_EQ(telvara("query --field company -p -F company acme").out, "Acme\nAcme Widgets\n");
+    EXPECT_EQ(telvara("query --field group -p -F name GOLF").out, "Adams,Ann\nGoldsmith,Sam\n");
+    // Phone: the last four digits; matches in phone 1 first, then phone 2, phone 3.
+    EXPECT_EQ(telvara("query --field phone -p -F number 0077").out, "3\n2\n1\n");
+    // Tagged: in the order of tagging.
+    EXPECT_EQ(telvara("query --field tagged -p -F number").out, "4\n1\n");
+}
+
+TEST_F(ListQuery, PhoneByNameAndWhoIsCalling) {
+    RunResult r = telvara("phone -p adams");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "(416) 555-1234\tAnn Adams\toffice\n(905) 555-0077\tAnn Adams\thome\n");
+    EXPECT_EQ(telvara("phone -p 1-416-555-1234").out, "(416) 555-1234\tAnn Adams\toffice\n");
+    EXPECT_EQ(telvara("phone -p 5550077").out,
+              "(905) 555-0077\tAnn Adams\thome\n555-0077\tAcme Widgets\tfax\n(613) 555-0077\tSam Goldsmith\tcar\n");
+    // Ten digits find a number stored without its area code.
+    EXPECT_EQ(telvara("phone -p 2125550077").out, "555-0077\tAcme Widgets\tfax\n");
+    EXPECT_EQ(telvara("phone '(416) 555-1234'").out, "(416) 555-1234  Ann Adams                       office\n");
+    EXPECT_EQ(telvara("phone 9999").status, 1);
+    EXPECT_EQ(telvara("phone 12").status, 2);
+}
+
+TEST_F(ListQuery, UsageAndFileErrors) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"list --bogus", "unknown option --bogus"},
+        {"list -F name,colour", "unknown field 'colour'"},
+        {"query --field city x", "unknown field 'city'"},
+        {"query", "give one TEXT"},
+        {"query ' x'", "empty or begins with a blank"},
+        {"query -f", "option -f needs a value"},
+        {"list -f missing.fil", "missing.fil: no such data file"},
+        {"export -f ADDRESS.FIL", "--format is needed"},
+        {"export --format xml", "unknown format 'xml'"},
+        {"import", "give the files to import"},
+        {"completion fish", "no completion for 'fish'"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = telvara(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+    EXPECT_FALSE(file_exists(path("missing.fil")));
+    EXPECT_FALSE(file_exists(path("TELVRA.CFG")));
+    // A file that is not a data file is refused, and left as it was.
+    write_file(path("BAD.FIL"), std::string("\x05\x00short", 7));
+    RunResult r = telvara("list -f bad.fil");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not loaded"), std::string::npos);
+    EXPECT_EQ(read_file(path("BAD.FIL")), std::string("\x05\x00short", 7));
+    EXPECT_EQ(telvara("query --help").status, 0);
+}
+
+TEST_F(ListQuery, CompletionScripts) {
+    RunResult bash = telvara("completion bash");
+    EXPECT_EQ(bash.status, 0);
+    EXPECT_NE(bash.out.find("complete -F _telvara telvara"), std::string::npos);
+    EXPECT_EQ(std::system(("bash -n <<'EOF'\n" + bash.out + "\nEOF").c_str()), 0);
+    RunResult zsh = telvara("completion zsh");
+    EXPECT_EQ(zsh.out.compare(0, 17, "#compdef telvara\n"), 0);
+}
+
+}  // namespace
