@@ -27,7 +27,7 @@ TEST_F(ListQuery, ListPrintsTheStoresOrderAndChoosesByTagAndGroup) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(telvara("list --tagged -p -F name").out, "Adams,Ann\nSMITHERS,Wayl N\n");
     EXPECT_EQ(telvara("list --group GOLF -p -F name,group").out, "Adams,Ann\tGolf\nGoldsmith,Sam\tgolf\n");
-    EXPECT_EQ(telvara("list -p -F natural,phone1,phones -f address.fil").out.substr(0, 65),
+    EXPECT_EQ(telvara("list -p -F natural,phone1,phones -f address.fil").out.substr(0, 64),
               "Ann Adams\t(416) 555-1234 O\t(416) 555-1234 O, (905) 555-0077 H\n\t\t");
     // Without -p the columns line up to the field widths.
     EXPECT_EQ(telvara("list -F name,group").out.substr(0, 74), "Adams,Ann                       Golf\n"
