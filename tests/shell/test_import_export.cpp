@@ -1,0 +1,171 @@
+// export and import as whole processes: the round trip through every format, the
+// report, the dry run, the save with its backup, the 1000-record limit, the lock,
+// and input that is broken or not contacts at all.
+#include <sys/file.h>
+#include <fcntl.h>
+
+#include "shell_fixture.h"
+
+namespace {
+
+std::vector<AddressRecord> sample_book() {
+    std::vector<AddressRecord> book;
+    AddressRecord a = rec("Adams,Ann B", "Acme, \"The\" Widget Co.", "Golf");
+    std::memcpy(a.title, "Head of Sales; North", 20);
+    std::memcpy(a.address, "12 King St W", 12);
+    std::memcpy(a.suite, "1200", 4);
+    std::memcpy(a.city, "Toronto", 7);
+    std::memcpy(a.prov_st, "ON", 2);
+    std::memcpy(a.pcode, "M5H1A1", 6);
+    set_phone(&a, 0, "4165550100", 'O');
+    set_phone(&a, 1, "   5550101", 'H');
+    set_phone(&a, 2, "9055550102", 'C');
+    set_phone(&a, 3, "9055550103", 'F');
+    std::memcpy(a.note, "Likes \\ backslashes, commas; and \x81", 34);  // ü
+    book.push_back(a);
+    AddressRecord b = rec("", "Bolts Ltd");
+    set_phone(&b, 0, "6135550104", 'P');
+    book.push_back(b);
+    AddressRecord c = rec("Carter,", "", "Friends");
+    set_phone(&c, 0, "2125550105", ' ');
+    book.push_back(c);
+    book.push_back(rec("Zimmer,Zo\x82", "Z\x8E Corp"));  // é, Ä
+    return book;
+}
+
+TEST_F(CommandTest, RoundTripThroughEveryFormatThatCarriesAllFields) {
+    const std::string original = data_file(sample_book());
+    write_file(path("BOOK.FIL"), original);
+    for (const char* format : {"vcard3", "vcard4", "csv", "google-csv"}) {
+        const std::string out = std::string("out-") + format;
+        RunResult e = telvara(std::string("export -f BOOK.FIL --format ") + format + " -o " + out);
+        ASSERT_EQ(e.status, 0) << format << e.err;
+        const std::string copy = std::string("copy-") + format + ".fil";
+        RunResult i = telvara("import -f " + copy + " " + out);
+        ASSERT_EQ(i.status, 0) << format << i.err;
+        EXPECT_EQ(i.out, "4 imported, 0 changed to fit, 0 skipped\n") << format;
+        EXPECT_TRUE(read_file(path(copy)) == original) << format;
+    }
+    // Outlook's layout keeps the records, not the order of their numbers.
+    ASSERT_EQ(telvara("export -f BOOK.FIL --format outlook-csv -o out.csv").status, 0);
+    EXPECT_EQ(telvara("import -f outlook.fil out.csv").out, "4 imported, 0 changed to fit, 0 skipped\n");
+    EXPECT_EQ(read_file(path("outlook.fil")).size(), original.size());
+    // Standard output by default, and the data file is never the output.
+    EXPECT_EQ(telvara("export -f BOOK.FIL --format vcard3").out, read_file(path("out-vcard3")));
+    EXPECT_EQ(telvara("export -f BOOK.FIL --format csv -o BOOK.FIL").status, 2);
+    EXPECT_EQ(read_file(path("BOOK.FIL")), original);
+}
+
+TEST_F(CommandTest, ExportedCardsReadByAnotherParser) {
+    if (std::system("/usr/bin/python3 -c 'import vobject' 2>/dev/null") != 0) GTEST_SKIP() << "python3-vobject is not installed";
+    write_file(path("ADDRESS.FIL"), data_file(sample_book()));
+    for (const char* format : {"vcard3", "vcard4"}) {
+        ASSERT_EQ(telvara(std::string("export --format ") + format + " -o cards.vcf").status, 0);
+        const std::string check =
+            "cd '" + dir + "' && /usr/bin/python3 -c '\n"
+            "import vobject, sys\n"
+            "cards = list(vobject.readComponents(open(\"cards.vcf\", encoding=\"utf-8\").read()))\n"
+            "assert len(cards) == 4, len(cards)\n"
+            "names = [c.fn.value for c in cards]\n"
+            "assert names == [\"Ann B Adams\", \"Bolts Ltd\", \"Carter\", \"Zo\\u00e9 Zimmer\"], names\n"
+            "assert cards[0].org.value[0] == \"Acme, \\\"The\\\" Widget Co.\", cards[0].org.value\n"
+            "assert cards[0].note.value == \"Likes \\\\ backslashes, commas; and \\u00fc\", cards[0].note.value\n"
+            "assert len(cards[0].contents[\"tel\"]) == 4\n"
+            "assert cards[0].version.value in (\"3.0\", \"4.0\")\n"
+            "'";
+        EXPECT_EQ(std::system(check.c_str()), 0) << format;
+    }
+}
+
+TEST_F(CommandTest, ImportReportsEachChangeAndSavesWithTheBackup) {
+    write_file(path("ADDRESS.FIL"), data_file({rec("Baker,Bo"), rec("Young,Yu")}, {2}));
+    write_file(path("in.vcf"),
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Able;Al;;;\r\nADR:;;1 Main;Town;ON;K1A 0B1;Canada\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@y.z\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cy Cole\r\nEND:VCARD\r\n");
+    RunResult dry = telvara("import --dry-run in.vcf");
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(dry.out,
+              "in.vcf:1: Able,Al: country \"Canada\" has no field\n"
+              "in.vcf:6: skipped: no name and no company\n"
+              "dry run: ADDRESS.FIL not changed\n"
+              "2 imported, 1 changed to fit, 1 skipped\n");
+    EXPECT_NE(dry.err.find("skipped, no field in the record: EMAIL (1)"), std::string::npos);
+    EXPECT_FALSE(file_exists(path("KWF$$$.FIL")));
+
+    RunResult r = telvara("import in.vcf");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(r.out.rfind("2 imported")), "2 imported, 1 changed to fit, 1 skipped\n");
+    EXPECT_EQ(telvara("list -p -F name,tagged").out, "Able,Al\t\nBaker,Bo\t\nCole,Cy\t\nYoung,Yu\t*\n");
+    EXPECT_TRUE(file_exists(path("KWF$$$.FIL")));
+    EXPECT_EQ(read_file(path("KWF$$$.FIL")), "");
+}
+
+TEST_F(CommandTest, ImportStopsAtTheStoresThousandRecords) {
+    std::string csv = "Name,Company\r\n";
+    for (int i = 0; i < 1003; ++i) csv += "\"Name" + std::to_string(10000 + i) + ",A\",\r\n";
+    write_file(path("many.csv"), csv);
+    write_file(path("ADDRESS.FIL"), data_file({rec("Existing,One")}));
+    RunResult r = telvara("import many.csv");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "the data file holds 1000 records, the most it can: 4 not imported\n"
+                     "999 imported, 0 changed to fit, 0 skipped\n");
+    EXPECT_EQ(read_file(path("ADDRESS.FIL")).size(), 4u + 261u * 1000u);
+}
+
+TEST_F(CommandTest, ImportRefusesADataFileThatIsOpenElsewhere) {
+    const std::string book = data_file({rec("Baker,Bo")});
+    write_file(path("ADDRESS.FIL"), book);
+    write_file(path("in.csv"), "First Name,Last Name\nAl,Able\n");
+    const int fd = open(path("ADDRESS.FIL").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    RunResult r = telvara("import in.csv");
+    close(fd);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is open in another telvara"), std::string::npos);
+    EXPECT_EQ(read_file(path("ADDRESS.FIL")), book);
+    EXPECT_EQ(telvara("import in.csv").status, 0);
+}
+
+TEST_F(CommandTest, BadInputWritesNothingAndStaysInBoundedMemory) {
+    std::string qp = "BEGIN:VCARD\nN;ENCODING=QUOTED-PRINTABLE:=";
+    for (int i = 0; i < 200000; ++i) qp += "=\n";
+    write_file(path("qp.vcf"), qp + "END:VCARD\n");
+    write_file(path("text.txt"), "Dear John,\nthis is a letter, not contacts.\n");
+    write_file(path("noend.vcf"), "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:second contact with minimal Vcard\r\n");
+    write_file(path("longline.vcf"), "BEGIN:VCARD\nN:Long;;;;\nNOTE:" + std::string(1 << 20, 'n') + "\nEND:VCARD\n");
+    ASSERT_EQ(truncate(path("zeros.bin").c_str(), 0), -1);
+    {
+        std::ofstream touch(path("zeros.bin"));
+    }
+    ASSERT_EQ(truncate(path("zeros.bin").c_str(), 100l << 20), 0);  // 100 MB of zero bytes
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"import text.txt", 2, "neither a vCard file nor a CSV file"},
+        {"import --format vcard text.txt", 2, "not a vCard file"},
+        {"import zeros.bin", 2, "neither a vCard file nor a CSV file"},
+        {"import noend.vcf", 1, "card without END:VCARD at the end of the file"},
+        {"import qp.vcf", 1, "without END:VCARD"},
+        {"import nothere.vcf", 2, "nothere.vcf: No such file"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = telvara(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "0 imported, 0 changed to fit, 0 skipped\n")
+            << c.args;
+        EXPECT_FALSE(file_exists(path("ADDRESS.FIL"))) << c.args;
+    }
+    RunResult r = telvara("import longline.vcf");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("NOTE longer than 65536 bytes, skipped"), std::string::npos);
+    struct rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kilobytes at most in one command";
+}
+
+}  // namespace
