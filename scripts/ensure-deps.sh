@@ -2,7 +2,7 @@
 # build and the tests need are installed. As root it installs what is missing with
 # apt-get; otherwise it prints the one command to run first and stops.
 TELVARA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux faketime python3 clang libclang-rt-dev
-    libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev fonts-liberation2 poppler-utils)
+    libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev fonts-liberation2 poppler-utils python3-vobject)
 
 ensure_deps() {
     if ! command -v dpkg-query >/dev/null 2>&1; then
