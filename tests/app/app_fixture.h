@@ -24,17 +24,14 @@
 #include "platform/terminal.h"
 #include "platform/time_of_day.h"
 #include "records/store.h"
+#include "record_fixture.h"
 #include "screen/clock.h"
 #include "screen/screen.h"
 
 namespace apptest {
 
 inline AddressRecord make_record(const char* name, const char* company = "") {
-    AddressRecord r;
-    std::memset(&r, ' ', sizeof r);
-    std::memcpy(r.name, name, std::strlen(name));
-    std::memcpy(r.company, company, std::strlen(company));
-    return r;
+    return record_with({.name = name, .company = company});
 }
 
 inline void put_word(std::string* out, int value) {

@@ -2,6 +2,7 @@
 // with its backup, every failure of the save with what it leaves on disk and the
 // messages on screen and kept for the restored terminal.
 #include "app_fixture.h"
+#include "box_check.h"
 
 namespace apptest {
 namespace {
@@ -39,17 +40,11 @@ TEST_F(SaveTest, LeavingDialogCells) {
     platform_open();
     headless_set_keys("\r");
     EXPECT_EQ(leaving_dialog(0), Next::restart);
-    EXPECT_EQ(headless_bg(24, 25), 0);
-    EXPECT_EQ(headless_bg(16, 25), 0);
-    EXPECT_EQ(headless_bg(15, 26), 4);
-    EXPECT_EQ(headless_colour(15, 26), 31);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(15, 26, 1)[0]), kFrameTopLeft);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(23, 51, 1)[0]), kFrameBottomRight);
-    EXPECT_EQ(headless_text(16, 31, 15), "You are leaving");
-    EXPECT_EQ(headless_colour(16, 31), 15);
-    EXPECT_EQ(headless_text(18, 30, 7), "TELVARA");
-    EXPECT_EQ(headless_text(20, 32, 10), "<Esc> Exit");
-    EXPECT_EQ(headless_text(21, 32, 14), "<ENTER> Return");
+    expect_box({15, 26, 23, 51, 4, 31, true, -1,
+                {{16, 31, "You are leaving", 15},
+                 {18, 30, "TELVARA", -1},
+                 {20, 32, "<Esc> Exit", -1},
+                 {21, 32, "<ENTER> Return", -1}}});
 }
 
 TEST_F(SaveTest, LeavingWithoutChangesTouchesNoFile) {

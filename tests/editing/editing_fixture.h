@@ -12,17 +12,13 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "records/store.h"
+#include "record_fixture.h"
 #include "screen/screen.h"
 
 // A record with the given name, company and group, everything else blank.
 inline AddressRecord make_record(const std::string& name, const std::string& company = "",
                                  const std::string& group = "") {
-    AddressRecord r;
-    blank_record(&r);
-    std::memcpy(r.name, name.data(), name.size());
-    std::memcpy(r.company, company.data(), company.size());
-    std::memcpy(r.group, group.data(), group.size());
-    return r;
+    return record_with({.name = name, .group = group, .company = company});
 }
 
 // A fixed-width field as a string with its trailing blanks cut.

@@ -1,6 +1,7 @@
 // Adding and modifying records through the form: sorted places, the lists, the
 // changed flag, the limit of 1000 records and the spare slot of a full store.
 #include "editing/editing.h"
+#include "box_check.h"
 #include "editing_fixture.h"
 
 namespace {
@@ -65,17 +66,11 @@ TEST_F(AddRecord, LastSlotThenTheLimitBox) {
     EXPECT_EQ(name_of(1000), "Name0999");
     EXPECT_EQ(headless_keys_left(), 5u);  // the box took one key, both bytes of F2
 
-    EXPECT_EQ(headless_text(17, 19, 42), "Maximum number of records allowed is 1000.");
-    EXPECT_EQ(headless_text(19, 19, 32), "Call TELVARA for latest version.");
-    EXPECT_EQ(headless_text(21, 21, 37), "Press any key to return to Main Mode.");
-    for (int row : {17, 19, 21}) EXPECT_EQ(headless_colour(row, 21), 15) << row;
-    EXPECT_EQ(headless_bg(18, 40), 4);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(16, 15, 1)[0]), kFrameTopLeft);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(22, 64, 1)[0]), kFrameBottomRight);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(16, 40, 1)[0]), kFrameHorizontal);
-    EXPECT_EQ(headless_colour(16, 15), 31);
-    EXPECT_EQ(headless_colour(19, 64), 31);
-    EXPECT_EQ(headless_bg(23, 40), 1);  // the card of the last pass: no shadow
+    // No shadow: the card of the last pass shows next to it and below it.
+    expect_box({16, 15, 22, 64, 4, 31, false, 1,
+                {{17, 19, "Maximum number of records allowed is 1000.", 15},
+                 {19, 19, "Call TELVARA for latest version.", 15},
+                 {21, 21, "Press any key to return to Main Mode.", 15}}});
 }
 
 TEST_F(AddRecord, FiveHundredAndFirstRecordCrossesTheBlocks) {

@@ -1,6 +1,7 @@
 // Deleting the displayed or the tagged records: results, the store, both lists and
 // the changed flag as a table of cases, and the two boxes cell by cell.
 #include "editing/editing.h"
+#include "box_check.h"
 #include "editing_fixture.h"
 
 namespace {
@@ -97,32 +98,16 @@ TEST_F(DeleteRecords, DialogCells) {
     EXPECT_EQ(headless_colour(20, 35), 15);
     EXPECT_EQ(headless_colour(20, 39), 15);
     EXPECT_EQ(headless_colour(20, 41), 0);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(15, 25, 1)[0]), kFrameTopLeft);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(22, 55, 1)[0]), kFrameBottomRight);
-    EXPECT_EQ(headless_colour(15, 25), 0);
-    EXPECT_EQ(headless_bg(17, 40), 4);
-    // The shadow, one row down and one column to the left.
-    EXPECT_EQ(headless_bg(23, 24), 0);
-    EXPECT_EQ(headless_bg(23, 54), 0);
-    EXPECT_EQ(headless_bg(16, 24), 0);
-    EXPECT_EQ(headless_bg(15, 24), 1);
-    EXPECT_EQ(headless_bg(23, 55), 1);
+    expect_box({15, 25, 22, 55, 4, 0, true, 1});
 }
 
 TEST_F(DeleteRecords, AllTaggedBoxCells) {
     paint_screen(1);
     show_all_tagged_box();
-    EXPECT_EQ(headless_text(17, 29, 22), "All records are TAGGED");
-    EXPECT_EQ(headless_text(19, 30, 21), "Use DOS Erase utility");
-    EXPECT_EQ(headless_text(21, 28, 25), "Press any key to continue");
-    for (int row : {17, 19, 21}) EXPECT_EQ(headless_colour(row, 31), 30) << row;
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(15, 25, 1)[0]), kFrameTopLeft);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(23, 55, 1)[0]), kFrameBottomRight);
-    EXPECT_EQ(headless_colour(23, 55), 0);
-    EXPECT_EQ(headless_bg(22, 40), 4);
-    EXPECT_EQ(headless_bg(24, 24), 0);
-    EXPECT_EQ(headless_bg(24, 54), 0);
-    EXPECT_EQ(headless_bg(24, 55), 1);
+    expect_box({15, 25, 23, 55, 4, 0, true, 1,
+                {{17, 29, "All records are TAGGED", 30},
+                 {19, 30, "Use DOS Erase utility", 30},
+                 {21, 28, "Press any key to continue", 30}}});
     EXPECT_EQ(get_text_colour(), 14);
 }
 

@@ -1,6 +1,7 @@
 // The record form driven by scripted keys on the headless screen: what reaches the
 // store, how the steps move, the kind legend and check, and the second block.
 #include "editing/editing.h"
+#include "box_check.h"
 #include "editing_fixture.h"
 
 namespace {
@@ -262,18 +263,11 @@ TEST_F(RecordForm, SecondBlockFailureShowsTheMemoryBox) {
     EXPECT_EQ(headless_keys_left(), 3u);
     EXPECT_EQ(g_record_count, 500);
     EXPECT_FALSE(g_block2_present);
-    EXPECT_EQ(headless_text(17, 19, 25), "Memory allocation failed.");
-    EXPECT_EQ(headless_text(18, 19, 25), "Unable to allocate enough");
-    EXPECT_EQ(headless_text(19, 19, 28), "memory for 500 more records.");
-    EXPECT_EQ(headless_text(20, 19, 37), "Press any key to return to Main Mode.");
-    EXPECT_EQ(headless_colour(17, 19), 15);
-    EXPECT_EQ(headless_bg(17, 19), 4);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(16, 15, 1)[0]), kFrameTopLeft);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(22, 64, 1)[0]), kFrameBottomRight);
-    EXPECT_EQ(headless_colour(16, 15), 31);
-    EXPECT_EQ(headless_colour(22, 64), 31);
-    EXPECT_EQ(headless_bg(21, 40), 4);
-    EXPECT_EQ(headless_bg(23, 40), 7);  // no shadow
+    expect_box({16, 15, 22, 64, 4, 31, false, 7,
+                {{17, 19, "Memory allocation failed.", 15},
+                 {18, 19, "Unable to allocate enough", 15},
+                 {19, 19, "memory for 500 more records.", 15},
+                 {20, 19, "Press any key to return to Main Mode.", 15}}});
     // A later attempt, with memory to spare, allocates it.
     ASSERT_EQ(add_form("Zed" + kF10), 0);
     EXPECT_TRUE(g_block2_present);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "record_fixture.h"
 #include "platform/headless.h"
 #include "platform/printer_memory.h"
 #include "records/store.h"
@@ -24,22 +25,11 @@ struct RecordRow {
     const char* pcode;
 };
 
-inline void put_field(char* field, size_t width, const char* text) {
-    std::memset(field, ' ', width);
-    std::memcpy(field, text, std::min(width, std::strlen(text)));
-}
+inline void put_field(char* field, size_t width, const char* text) { set_field(field, width, text); }
 
 inline AddressRecord make_print_record(const RecordRow& row) {
-    AddressRecord r;
-    blank_record(&r);
-    put_field(r.name, sizeof r.name, row.name);
-    put_field(r.company, sizeof r.company, row.company);
-    put_field(r.address, sizeof r.address, row.address);
-    put_field(r.suite, sizeof r.suite, row.suite);
-    put_field(r.city, sizeof r.city, row.city);
-    put_field(r.prov_st, sizeof r.prov_st, row.prov_st);
-    put_field(r.pcode, sizeof r.pcode, row.pcode);
-    return r;
+    return record_with({.name = row.name, .company = row.company, .address = row.address, .suite = row.suite,
+                        .city = row.city, .prov_st = row.prov_st, .pcode = row.pcode});
 }
 
 // text cut or padded with blanks to width.

@@ -9,6 +9,7 @@
 
 #include "platform/faults.h"
 #include "platform/terminal.h"
+#include "record_fixture.h"
 #include "records/record.h"
 #include "records/store.h"
 #include "screen/screen.h"
@@ -16,12 +17,7 @@
 // A blank record with the given name, company and note, each cut to its field.
 inline AddressRecord make_record(const std::string& name, const std::string& company = "",
                                  const std::string& note = "") {
-    AddressRecord r;
-    blank_record(&r);
-    std::memcpy(r.name, name.data(), std::min(name.size(), sizeof r.name));
-    std::memcpy(r.company, company.data(), std::min(company.size(), sizeof r.company));
-    std::memcpy(r.note, note.data(), std::min(note.size(), sizeof r.note));
-    return r;
+    return record_with({.name = name, .company = company, .note = note});
 }
 
 inline std::string field(const char* f, size_t width) {

@@ -8,16 +8,12 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "record_fixture.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/screen.h"
 
 namespace {
-
-void set_text(char* field, size_t width, const char* text) {
-    std::memset(field, ' ', width);
-    std::memcpy(field, text, std::min(width, std::strlen(text)));
-}
 
 struct Fields {
     const char* name = "";
@@ -26,12 +22,7 @@ struct Fields {
 };
 
 AddressRecord make_record(const Fields& f) {
-    AddressRecord r;
-    blank_record(&r);
-    set_text(r.name, sizeof r.name, f.name);
-    set_text(r.group, sizeof r.group, f.group);
-    set_text(r.company, sizeof r.company, f.company);
-    return r;
+    return record_with({.name = f.name, .group = f.group, .company = f.company});
 }
 
 // The store's slots are filled in the given order, which the tests choose sorted.
@@ -101,15 +92,15 @@ TEST_F(Card, StackedCardsShowOnlyTheirTopAndLeftStrips) {
 
 TEST_F(Card, ShowRecordWritesEveryValueInItsWindow) {
     AddressRecord r = make_record({"Smith,John", "Family", "Acme Ltd"});
-    set_text(r.title, sizeof r.title, "Manager");
-    set_text(r.address, sizeof r.address, "12 Main St");
-    set_text(r.suite, sizeof r.suite, "4B");
-    set_text(r.city, sizeof r.city, "Toronto");
-    set_text(r.prov_st, sizeof r.prov_st, "ON");
-    set_text(r.pcode, sizeof r.pcode, "M5V1A1");
+    set_field(r.title, "Manager");
+    set_field(r.address, "12 Main St");
+    set_field(r.suite, "4B");
+    set_field(r.city, "Toronto");
+    set_field(r.prov_st, "ON");
+    set_field(r.pcode, "M5V1A1");
     const char* phones[4] = {"4165551212O", "9055550000H", "2125559876F", "5195554321C"};
     for (int i = 0; i < 4; ++i) std::memcpy(&r.phone[i], phones[i], 11);
-    set_text(r.note, sizeof r.note, "Call after six");
+    set_field(r.note, "Call after six");
     fill_store({r});
     draw_card(12, 12, 24, 68);
     show_record(1);

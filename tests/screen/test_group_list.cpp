@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "record_fixture.h"
 #include "platform/keycodes.h"
 #include "records/store.h"
 #include "screen/clock.h"
@@ -21,11 +22,7 @@ void fill_groups(const std::vector<std::string>& groups) {
     reset_store();
     ASSERT_TRUE(alloc_first_block());
     for (const std::string& g : groups) {
-        AddressRecord r;
-        blank_record(&r);
-        std::memcpy(r.name, "Someone", 7);
-        std::memcpy(r.group, g.data(), std::min<size_t>(g.size(), sizeof r.group));
-        append_record(r);
+        append_record(record_with({.name = "Someone", .group = g}));
     }
 }
 

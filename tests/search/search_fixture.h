@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "record_fixture.h"
 #include "platform/headless.h"
 #include "records/store.h"
 #include "screen/clock.h"
@@ -39,22 +40,13 @@ inline const std::vector<SearchRow>& search_rows() {
     return rows;
 }
 
-inline void put_field(char* field, size_t width, const char* text) {
-    std::memset(field, ' ', width);
-    std::memcpy(field, text, std::min(width, std::strlen(text)));
-}
-
 inline void fill_search_store() {
     reset_store();
     ASSERT_TRUE(alloc_first_block());
     for (const SearchRow& row : search_rows()) {
-        AddressRecord r;
-        blank_record(&r);
-        put_field(r.name, sizeof r.name, row.name);
-        put_field(r.company, sizeof r.company, row.company);
-        put_field(r.group, sizeof r.group, row.group);
-        put_field(r.pcode, sizeof r.pcode, row.pcode);
-        for (int i = 0; i < 4; ++i) put_field(r.phone[i].number, 4, row.numbers[i]);
+        AddressRecord r =
+            record_with({.name = row.name, .group = row.group, .company = row.company, .pcode = row.pcode});
+        for (int i = 0; i < 4; ++i) set_field(r.phone[i].number, row.numbers[i]);
         append_record(r);
     }
     for (int n = 2; n <= g_record_count; ++n)

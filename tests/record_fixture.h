@@ -1,0 +1,49 @@
+// Records for tests: a blank record with the fields a test names, each text cut to its
+// field's width, so that a long text never runs on into the next field.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "records/record.h"
+
+// A fixed-width field: blanks, then the text cut to width.
+inline void set_field(char* field, size_t width, const std::string& text) {
+    std::memset(field, ' ', width);
+    std::memcpy(field, text.data(), std::min(width, text.size()));
+}
+template <size_t N>
+inline void set_field(char (&field)[N], const std::string& text) {
+    set_field(field, N, text);
+}
+
+// The text fields of a record, in record order; every field left out is blank.
+struct RecordFields {
+    std::string name = "";
+    std::string group = "";
+    std::string title = "";
+    std::string company = "";
+    std::string address = "";
+    std::string suite = "";
+    std::string city = "";
+    std::string prov_st = "";
+    std::string pcode = "";
+    std::string note = "";
+};
+
+inline AddressRecord record_with(const RecordFields& f) {
+    AddressRecord r;
+    blank_record(&r);
+    set_field(r.name, f.name);
+    set_field(r.group, f.group);
+    set_field(r.title, f.title);
+    set_field(r.company, f.company);
+    set_field(r.address, f.address);
+    set_field(r.suite, f.suite);
+    set_field(r.city, f.city);
+    set_field(r.prov_st, f.prov_st);
+    set_field(r.pcode, f.pcode);
+    set_field(r.note, f.note);
+    return r;
+}
