@@ -6,6 +6,8 @@
 #       e2e_make_demo                  # ADDRESS.FIL from tools/demo-records.txt
 #       e2e_start                      # build/telvara in the temporary folder
 #       e2e_wait_for "TELVARA"; e2e_send Enter; e2e_row 13; e2e_wait_exit
+#       e2e_open_file BOOK             # the file prompt answered
+#       e2e_expect_eq "$(e2e_leave y)" 0 "exit status"   # leave, saving the tags
 #       e2e_pass
 # Every helper that fails prints the screen and ends the test with status 1.
 
@@ -143,6 +145,28 @@ e2e_wait_exit() {
         sleep 0.05
     done
     cat "$E2E_DIR/.exit_status"
+}
+
+# e2e_open_file [NAME]: at the file prompt, types NAME and presses Enter (Enter alone
+# without a NAME: ADDRESS.FIL).
+e2e_open_file() {
+    e2e_wait_row 13 "File Name or <ENTER>"
+    [ -n "${1:-}" ] && e2e_type "$1"
+    e2e_send Enter
+}
+
+# e2e_leave [ANSWER]: Esc opens the leaving dialog and Esc leaves; with an ANSWER (y or
+# n) the tagged-records question is waited for and answered. Prints the exit status,
+# as e2e_wait_exit does.
+e2e_leave() {
+    e2e_send Escape
+    e2e_wait_for "You are leaving"
+    e2e_send Escape
+    if [ -n "${1:-}" ]; then
+        e2e_wait_for "Save Tagged Records"
+        e2e_type "$1"
+    fi
+    e2e_wait_exit
 }
 
 # e2e_expect_row ROW TEXT: row ROW holds TEXT now.

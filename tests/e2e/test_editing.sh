@@ -15,19 +15,12 @@ pad() { printf "%-${2}s" "$1"; }
 data_file() { find "$E2E_DIR" -maxdepth 1 -iname "$1" | head -n 1; }
 
 leave_saving_tags() {
-    e2e_send Escape
-    e2e_wait_for "You are leaving"
-    e2e_send Escape
-    e2e_wait_for "Save Tagged Records"
-    e2e_type "y"
-    e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
+    e2e_expect_eq "$(e2e_leave y)" "0" "exit status"
 }
 
 # ---- A new file: two records added in one run, one modified, tags, deletion -------
 e2e_start
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_type "book"
-e2e_send Enter
+e2e_open_file "book"
 e2e_wait_row 2 "RECORDS: 0"
 
 e2e_send F2
@@ -114,8 +107,7 @@ e2e_tmux kill-session -t "$E2E_SESSION"
 e2e_make_demo
 third_before="$(record_field "$E2E_DIR/ADDRESS.FIL" 3 0 30)"
 e2e_start
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
+e2e_open_file
 e2e_wait_for "File contains tagged records"
 e2e_wait_gone "File contains tagged records"
 e2e_expect_row 2 "RECORDS: 31"

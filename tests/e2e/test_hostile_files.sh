@@ -7,9 +7,7 @@ e2e_init "$1"
 
 mkfifo "$E2E_DIR/PIPE.FIL"
 e2e_start
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_type "pipe"
-e2e_send Enter
+e2e_open_file "pipe"
 e2e_wait_for "not a regular file"
 e2e_send Enter
 e2e_wait_for "You are leaving"
@@ -26,10 +24,7 @@ for name in 'a*b' 'a?b' 'a<b' 'a>b' 'a|b' 'a"b'; do
     e2e_send Enter
     e2e_wait_row 13 "File Name or <ENTER>"
 done
-e2e_send Escape
-e2e_wait_for "You are leaving"
-e2e_send Escape
-e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
+e2e_expect_eq "$(e2e_leave)" "0" "exit status"
 e2e_expect_eq "$(cd "$E2E_DIR" && ls | grep -v -x -e PIPE.FIL -e TELVRA.CFG | tr '\n' ' ')" "" "files created"
 e2e_tmux kill-server
 

@@ -8,17 +8,12 @@ e2e_init "$1"
 
 # A new data file, and leaving without changes touches nothing.
 e2e_start
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_type "newbook"
-e2e_send Enter
+e2e_open_file "newbook"
 e2e_wait_row 2 "RECORDS: 0"
 e2e_expect_row 1 "NEWBOOK.FIL"
 e2e_expect_eq "$(od -An -tx1 "$E2E_DIR/newbook.FIL" | tr -d ' ')" "0000" "new data file"
 e2e_expect_eq "$(stat -c %a "$E2E_DIR/newbook.FIL")" "600" "mode of the new data file"
-e2e_send Escape
-e2e_wait_for "You are leaving"
-e2e_send Escape
-e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
+e2e_expect_eq "$(e2e_leave)" "0" "exit status"
 e2e_expect_eq "$(stat -c %s "$E2E_DIR/newbook.FIL")" "2" "size after leaving"
 [ ! -e "$E2E_DIR/KWF\$\$\$.FIL" ] || e2e_fail "a backup was written without a save"
 e2e_tmux kill-server
@@ -26,16 +21,12 @@ e2e_tmux kill-server
 # F9 untags all; leaving then rewrites the file without tags and without asking.
 e2e_make_demo
 e2e_start
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
+e2e_open_file
 e2e_wait_gone "File contains tagged records"
 e2e_expect_row 13 "√"
 e2e_send F9
 e2e_wait_gone "√"
-e2e_send Escape
-e2e_wait_for "You are leaving"
-e2e_send Escape
-e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
+e2e_expect_eq "$(e2e_leave)" "0" "exit status"
 e2e_expect_eq "$(stat -c %s "$E2E_DIR/ADDRESS.FIL")" "$((4 + 261 * 31))" "size without tags"
 e2e_expect_eq "$(stat -c %s "$E2E_DIR/KWF\$\$\$.FIL")" "0" "backup size after the save"
 e2e_tmux kill-server
@@ -48,17 +39,12 @@ if [ "$(id -u)" != "0" ]; then
     chmod 0555 "$E2E_DIR/floppy"
     chmod 0444 "$E2E_DIR/floppy/BOOK.FIL"
     e2e_start TELVARA_DRIVE_A="$E2E_DIR/floppy"
-    e2e_wait_row 13 "File Name or <ENTER>"
-    e2e_type "a:book"
-    e2e_send Enter
+    e2e_open_file "a:book"
     e2e_wait_for "cannot open file"
     e2e_expect_row 13 "permission denied"
     e2e_send Space
     e2e_wait_row 13 "File Name or <ENTER>"
-    e2e_send Escape
-    e2e_wait_for "You are leaving"
-    e2e_send Escape
-    e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
+    e2e_expect_eq "$(e2e_leave)" "0" "exit status"
     chmod 0755 "$E2E_DIR/floppy"
 fi
 
@@ -67,9 +53,7 @@ fi
 # after loading, so that rewriting it fails for any user.
 e2e_make_demo BROKEN.FIL
 e2e_start
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_type "broken"
-e2e_send Enter
+e2e_open_file "broken"
 e2e_wait_gone "File contains tagged records"
 rm "$E2E_DIR/BROKEN.FIL"
 mkdir "$E2E_DIR/BROKEN.FIL"
@@ -88,17 +72,12 @@ e2e_make_demo CUT.FIL
 head -c 1000 "$E2E_DIR/CUT.FIL" >"$E2E_DIR/cut.tmp" && mv "$E2E_DIR/cut.tmp" "$E2E_DIR/CUT.FIL"
 cp "$E2E_DIR/CUT.FIL" "$E2E_DIR/cut.orig"
 e2e_start
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_type "cut"
-e2e_send Enter
+e2e_open_file "cut"
 e2e_wait_for "Cannot load cut.FIL"
 e2e_wait_for "Press any key"
 e2e_send Space
 e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Escape
-e2e_wait_for "You are leaving"
-e2e_send Escape
-e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
+e2e_expect_eq "$(e2e_leave)" "0" "exit status"
 cmp -s "$E2E_DIR/CUT.FIL" "$E2E_DIR/cut.orig" || e2e_fail "the refused file was written"
 e2e_tmux kill-server
 

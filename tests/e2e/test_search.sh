@@ -7,8 +7,7 @@ e2e_init "$1"
 
 e2e_make_demo
 e2e_start
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
+e2e_open_file
 e2e_wait_row 2 "RECORDS: 31"
 e2e_wait_row 22 "MAIN"
 
@@ -93,10 +92,5 @@ e2e_wait_row 15 "Northgate Systems Inc."
 e2e_send Escape
 e2e_wait_row 22 "MAIN"
 
-e2e_send Escape
-e2e_wait_for "You are leaving"
-e2e_send Escape
-e2e_wait_for "Save Tagged Records"
-e2e_type "y"
-e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
+e2e_expect_eq "$(e2e_leave y)" "0" "exit status"
 e2e_pass

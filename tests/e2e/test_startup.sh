@@ -48,12 +48,7 @@ e2e_send Space
 
 # Leaving: Esc, Esc, then Y keeps the tags: the file is saved as it was loaded, and
 # the backup is emptied after the save.
-e2e_send Escape
-e2e_wait_for "You are leaving"
-e2e_send Escape
-e2e_wait_for "Save Tagged Records"
-e2e_type "y"
-status=$(e2e_wait_exit)
+status=$(e2e_leave y)
 e2e_expect_eq "$status" "0" "exit status"
 cmp -s "$E2E_DIR/ADDRESS.FIL" "$E2E_DIR/original.fil" || e2e_fail "the saved data file differs"
 [ -f "$E2E_DIR/KWF\$\$\$.FIL" ] || e2e_fail "no backup file after the save"
