@@ -32,17 +32,17 @@ uint8_t status_when_not_busy() {
 
 void draw_failure_prompt() {
     set_window(16, 25, 20, 60);
-    set_background(4);
+    set_background(kRed);
     clear_window();
-    set_text_colour(0);
+    set_text_colour(kBlack);
     draw_frame(5, 36);
     put_text_at(2, 6, "Print failed. Check Printer.");
     set_position(4, 10);
-    set_text_colour(14);
+    set_text_colour(kYellow);
     put_text("<R>");
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text("etry or");
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text(" <Esc>");
 }
 

@@ -34,15 +34,15 @@ constexpr uint8_t kEsc = 0x1B, kDc2 = 0x12, kSi = 0x0F, kFf = 0x0C;
 
 void clear_grey(int top, int left, int bottom, int right) {
     set_window(top, left, bottom, right);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
 }
 
 void title(int row, const char* text) {
     set_window(row, 65, row, 79);
-    set_background(4);
+    set_background(kRed);
     clear_window();
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text(text);
 }
 
@@ -122,9 +122,9 @@ int read_answer(char yes, char no) {
 
 void red_box(int top, int left, int bottom, int right) {
     set_window(top, left, bottom, right);
-    set_background(4);
+    set_background(kRed);
     clear_window();
-    set_text_colour(0);
+    set_text_colour(kBlack);
     draw_frame(bottom - top + 1, right - left + 1);
 }
 
@@ -134,10 +134,10 @@ const char* field_input(int row, int left, int width) {
     char blank[kReturnLineWidth + 1];
     std::memset(blank, ' ', sizeof blank);
     set_window(row, left, row, left + width - 1);
-    set_background(0);
+    set_background(kBlack);
     clear_window();
     const char* result = line_input(width, 0, blank, kModeField);
-    set_background(0);
+    set_background(kBlack);
     clear_window();
     return result;
 }
@@ -148,7 +148,7 @@ bool asks_again(unsigned char terminator) { return terminator == kTermUp || term
 void new_return_address_file(int handle, int displayed) {
     for (int n = 1; n <= kReturnLines;) {
         red_box(14, 21, 19, 65);
-        set_text_colour(15);
+        set_text_colour(kWhite);
         put_text_at(2, 11, "New Return Address File");
         char text[32];
         std::snprintf(text, sizeof text, "Return Address, Line %d", n);
@@ -170,13 +170,13 @@ void new_return_address_file(int handle, int displayed) {
 Return ask_return_address(int displayed, char lines[kReturnAddressSize]) {
     red_box(16, 30, 21, 54);
     put_text_at(2, 2, "Return Address Required");
-    set_text_colour(14);
+    set_text_colour(kYellow);
     put_text_at(4, 12, "Y");
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text("es");
-    set_text_colour(14);
+    set_text_colour(kYellow);
     put_text_at(5, 12, "N");
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text("o");
     int answer = read_answer('Y', 'N');
     if (answer == kKeyEsc) return Return::leave;
@@ -186,7 +186,7 @@ Return ask_return_address(int displayed, char lines[kReturnAddressSize]) {
     const char* field;
     for (;;) {
         red_box(14, 21, 18, 61);
-        set_text_colour(15);
+        set_text_colour(kWhite);
         put_text_at(2, 11, "File Name or <ENTER>");
         put_text("\n");
         field = field_input(17, 31, kReturnNameField);
@@ -273,7 +273,7 @@ int job_end_sequence(const PrintChoices& c, uint8_t out[16]) {
 
 int print_records(const char* file_name, int displayed, const PrintChoices& c) {
     red_box(15, 32, 19, 52);
-    set_text_colour(31);
+    set_text_colour(kBlink + kWhite);
     put_text_at(3, 3, "Now Printing.....");
 
     uint8_t sequence[32];
