@@ -86,7 +86,8 @@ void BM_SaveDataWithBackup(benchmark::State& state) {
     dos_reread_environment();
     fill_store(kMaxRecords);
     for (auto _ : state) {
-        if (save_records("c:ADDRESS.FIL", kMaxRecords).failure != SaveFailure::none) state.SkipWithError("save failed");
+        if (save_records("c:ADDRESS.FIL", (root + "/ADDRESS.FIL").c_str(), kMaxRecords).failure != SaveFailure::none)
+            state.SkipWithError("save failed");
     }
     release_blocks();
     std::remove((root + "/ADDRESS.FIL").c_str());

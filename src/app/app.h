@@ -15,6 +15,8 @@ enum class Choice {
     leave,       // Esc: the leaving dialog follows
     refused,     // the name could not be opened or created: a box was shown and
                  // answered, the leaving dialog follows
+    again,       // the file is the backup, or another program has it open: a box was
+                 // shown and answered, the prompt comes back
 };
 
 // How loading ended.
@@ -47,8 +49,8 @@ Loaded load_data_file();
 void draw_main_screen();
 // Shows "File contains tagged records" for between two and three seconds.
 void show_tagged_notice();
-// A red message box with up to three lines and "Press any key"; waits for one key.
-void message_box(const char* line1, const char* line2, const char* line3);
+// A red message box with up to four lines and "Press any key"; waits for one key.
+void message_box(const char* line1, const char* line2, const char* line3, const char* line4 = nullptr);
 
 // The main-mode loop; returns only through leaving, a new-file request or a failure.
 Next main_mode();

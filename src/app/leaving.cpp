@@ -2,15 +2,36 @@
 // messages that say which copy to trust, kept for the restored terminal.
 #include "app/leaving.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
 #include "platform/keycodes.h"
 #include "platform/keyboard.h"
 #include "platform/screen_cells.h"
 #include "platform/terminal.h"
+#include "records/recovery.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/screen.h"
 
 char g_data_file_name[kDataFileNameSize] = "ADDRESS.FIL";
+char g_data_host_path[4096] = "";
+
+namespace {
+char g_data_host_name[kDataFileNameSize] = "";  // the name g_data_host_path was found for
+}  // namespace
+
+bool find_data_host_path() {
+    if (g_data_host_path[0] != '\0' && strcasecmp(g_data_host_name, g_data_file_name) == 0) return true;
+    if (!dos_host_path(g_data_file_name, g_data_host_path, sizeof g_data_host_path)) {
+        g_data_host_path[0] = '\0';
+        return false;
+    }
+    std::snprintf(g_data_host_name, sizeof g_data_host_name, "%s", g_data_file_name);
+    return true;
+}
 bool g_no_file_yet = true;
 int16_t g_tags_on_disk = 0;
 int16_t g_records_on_disk = 0;
@@ -29,6 +50,28 @@ int read_whole_key() {
 
 // The red box of the leaving dialog and of the two boxes that replace it.
 void leaving_box(int frame_colour) { draw_box(15, 26, 23, 51, kRed, frame_colour, false); }
+
+// The name on C: under which the last save kept an earlier backup; told on the
+// failure screen when that save failed.
+char g_kept_backup[16] = "";
+
+// An earlier backup that still held records was kept under another name: the user is
+// told once where, in the box of the save (which the front card's redraw covers).
+void tell_kept_backup(const char* name) {
+    leaving_box(0);
+    put_text_at(2, 3, "An earlier backup");
+    put_text_at(3, 3, "still held records.");
+    put_text_at(4, 3, "It is kept as");
+    put_text_at(5, 3, name);
+    put_text_at(6, 3, "on C:.");
+    put_text_at(8, 3, "Press any key");
+    if (platform_read_key() == 0) platform_read_key();
+}
+
+const char* base_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
 
 }  // namespace
 
@@ -92,8 +135,14 @@ Next save_data(int current) {
     put_text_at(4, 3, "Please wait while");
     put_text_at(5, 3, "file is written");
     put_text_at(6, 3, "to disk.");
-    const SaveResult saved = save_records(g_data_file_name, g_records_on_disk);
+    // The box goes out before the file work, which may take a while.
+    platform_flush();
+    if (!find_data_host_path()) return finish(SaveFailure::data_file);
+    const SaveResult saved = save_records(g_data_file_name, g_data_host_path, g_records_on_disk);
+    std::snprintf(g_kept_backup, sizeof g_kept_backup, "%s", saved.kept_backup);
     if (saved.failure != SaveFailure::none) return finish(saved.failure);
+    recovery_note_saved();
+    if (g_kept_backup[0] != '\0') tell_kept_backup(g_kept_backup);
 
     draw_front_card();
     show_current(current);
@@ -104,7 +153,38 @@ Next save_data(int current) {
     return Next::stay;
 }
 
+Kept keep_unsaved_changes(char* path, size_t size, int* error) {
+    if (g_no_file_yet || g_block1 == nullptr || !recovery_needed()) return Kept::nothing;
+    return write_recovery_file(g_data_host_path, path, size, error) ? Kept::kept : Kept::failed;
+}
+
+void keep_changes_on_quit(int, char* line, size_t size) {
+    char path[4096];
+    int error = 0;
+    switch (keep_unsaved_changes(path, sizeof path, &error)) {
+    case Kept::nothing: break;
+    case Kept::kept: std::snprintf(line, size, "telvara: unsaved changes kept in %s", path); break;
+    case Kept::failed:
+        std::snprintf(line, size, "telvara: unsaved changes could not be kept beside %s: %s", g_data_host_path,
+                      std::strerror(error));
+        break;
+    }
+}
+
 Next finish(SaveFailure failure) {
+    // The changes that a failed save could not write go to the recovery file while the
+    // store still holds them.
+    char recovery_line[80] = "";
+    if (failure != SaveFailure::none) {
+        char path[4096];
+        int error = 0;
+        const Kept kept = keep_unsaved_changes(path, sizeof path, &error);
+        if (kept == Kept::kept)
+            std::snprintf(recovery_line, sizeof recovery_line, "Unsaved changes kept in %.50s.", base_name(path));
+        else if (kept == Kept::failed)
+            std::snprintf(recovery_line, sizeof recovery_line, "Unsaved changes could not be kept: %s.",
+                          std::strerror(error));
+    }
     set_window(1, 1, kScreenRows, kScreenCols);
     set_background(kBlack);
     set_text_colour(kLightGrey);
@@ -122,6 +202,16 @@ Next finish(SaveFailure failure) {
             if (!lines[i]) continue;
             put_text_at(12 + 2 * i, 20, lines[i]);
             platform_keep_message(lines[i]);
+        }
+        if (recovery_line[0] != '\0') {
+            put_text_at(18, 20, recovery_line);
+            platform_keep_message(recovery_line);
+        }
+        if (g_kept_backup[0] != '\0') {
+            char line[80];
+            std::snprintf(line, sizeof line, "An earlier backup is kept as %s on C:.", g_kept_backup);
+            put_text_at(20, 20, line);
+            platform_keep_message(line);
         }
         return Next::failed;
     }

@@ -4,6 +4,7 @@
 // new file. The state of the program that start-up, main mode and saving share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "records/save.h"
@@ -20,6 +21,13 @@ constexpr int kDataFileNameSize = 25;  // 20 typed characters, ".FIL" and a zero
 
 // State shared by the start-up, main mode and saving.
 extern char g_data_file_name[kDataFileNameSize];  // upper case once it has been shown
+// The host file of the data file, found once when its name was chosen (an exact match
+// first, then the one that matches without regard to case): every open and the save
+// go to this file, whatever the case of the name shown.
+extern char g_data_host_path[4096];
+// Finds g_data_host_path for g_data_file_name, unless it was found for that name (in
+// any case) already; false when the name cannot be turned into a host path.
+bool find_data_host_path();
 extern bool g_no_file_yet;        // no data file loaded in this pass yet
 extern int16_t g_tags_on_disk;    // tag count of the data file as last loaded or saved
 extern int16_t g_records_on_disk; // record count as last loaded or saved
@@ -35,5 +43,15 @@ Next leaving_flow(int current);
 // Next::stay after a successful save; otherwise it goes on to finish.
 Next save_data(int current);
 // Clears the screen and releases the store; shows the failure messages and returns
-// Next::failed, or returns restart or quit.
+// Next::failed, or returns restart or quit. After a failure the changes are kept in a
+// recovery file first, and the messages name it.
 Next finish(SaveFailure failure);
+
+// Keeps the unsaved changes of the loaded file in its recovery file (records/recovery.h)
+// when there are any: kept with the file's host path in path, failed with the reason
+// (an errno value) in *error, or nothing when nothing needed keeping.
+enum class Kept { nothing, kept, failed };
+Kept keep_unsaved_changes(char* path, size_t size, int* error);
+// The quit hook of the main program (platform/quit.h): the line for standard error
+// that says where the unsaved changes went.
+void keep_changes_on_quit(int signal, char* line, size_t size);

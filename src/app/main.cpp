@@ -10,17 +10,19 @@
 
 namespace {
 
-void print_usage() {
-    std::printf(
+// The usage goes to standard output when asked for, to standard error after a wrong
+// option (with exit status 2), so that it never mixes into piped output.
+void print_usage(std::FILE* out) {
+    std::fprintf(out,
         "Usage: telvara [--help | --version]\n"
         "       telvara COMMAND [OPTIONS]\n"
         "Address book on an 80 x 25 text screen. TELVRA.CFG and the data files are\n"
         "read from the working directory (drive C:).\n"
         "\n"
         "Commands, which work on a data file without the screen:\n");
-    shell_print_usages(stdout);
-    std::printf("\n");
-    std::fputs(platform_usage_variables(), stdout);
+    shell_print_usages(out);
+    std::fprintf(out, "\n");
+    std::fputs(platform_usage_variables(), out);
 }
 
 }  // namespace
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         if (shell_is_command(argv[1])) return shell_run(argc, argv);
         if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-            print_usage();
+            print_usage(stdout);
             return 0;
         }
         if (std::strcmp(argv[1], "--version") == 0) {
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::fprintf(stderr, "telvara: unknown option '%s'\n", argv[1]);
-        print_usage();
+        print_usage(stderr);
         return 2;
     }
     platform_open();

@@ -10,11 +10,14 @@
 #include "config/modem_setup.h"
 #include "platform/keycodes.h"
 #include "platform/dosfile.h"
+#include "platform/file_lock.h"
+#include "platform/quit.h"
 #include "platform/keyboard.h"
 #include "platform/screen_cells.h"
 #include "platform/terminal.h"
 #include "platform/timed_wait.h"
 #include "records/datafile.h"
+#include "records/recovery.h"
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"
@@ -45,30 +48,80 @@ void print_fatal_line(const char* text) {
     platform_keep_message(text);
 }
 
+// The exclusive lock on the open data file: held from the file prompt until the pass
+// ends (and dropped by the system whichever way the program ends), so that a second
+// program on the same file is turned away instead of undoing this one's saves.
+FileLock g_data_lock = kNoFileLock;
+
 // Shows why the name could not be opened or created; the leaving dialog follows, from
-// which Enter comes back to the file prompt.
+// which Enter comes back to the file prompt. The text is printed again after the end.
 Choice refuse_name(const char* reason) {
     message_box("cannot create file", g_data_file_name, reason);
+    char kept[128];
+    std::snprintf(kept, sizeof kept, "cannot create file %s: %s", g_data_file_name, reason);
+    platform_keep_message(kept);
     return Choice::refused;
 }
 
-// Opens the chosen name or creates it as an empty data file (the record count 0).
+// The backup (or a kept earlier one) opened as a data file would be written over by
+// its own save: it is refused, and the user copies it to a name of its own first.
+Choice refuse_backup() {
+    message_box("This is the backup of a save.", "Copy it to another name first", "and open the copy.");
+    return Choice::again;
+}
+
+// Another program has the file open.
+Choice refuse_in_use() {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s is in use", g_data_file_name);
+    message_box(line, "by another program.", "Close it there first.");
+    return Choice::again;
+}
+
+// Finds the host file once, opens it or creates it as an empty data file (the record
+// count 0), and takes its lock.
 Choice open_or_create() {
-    int handle = dos_open_read(g_data_file_name);
-    if (handle >= 0) {
+    if (!dos_name_allowed(g_data_file_name)) return refuse_name(dos_error_text(DosError::bad_name));
+    g_data_host_path[0] = '\0';
+    if (!find_data_host_path()) return refuse_name(dos_last_error_text());
+    if (is_backup_file(g_data_host_path)) return refuse_backup();
+    int handle = host_open(g_data_host_path, HostOpen::read);
+    if (handle < 0) {
+        // Only a name that does not exist is created: creating truncates, and a file
+        // that exists but refuses reading must not lose what it holds.
+        if (dos_last_error() != DosError::file_not_found) return refuse_name(dos_last_error_text());
+        handle = host_open(g_data_host_path, HostOpen::create);
+        if (handle < 0) return refuse_name(dos_last_error_text());
+        static const unsigned char kEmpty[2] = {0, 0};
+        bool ok = dos_write(handle, kEmpty, 2) == 2;
+        ok = dos_close(handle) && ok;
+        if (!ok) return refuse_name("the disk refused the write");
+    } else {
         dos_close(handle);
-        return Choice::chosen;
     }
-    // Only a name that does not exist is created: creating truncates, and a file that
-    // exists but refuses reading must not lose what it holds.
-    if (dos_last_error() != DosError::file_not_found) return refuse_name(dos_last_error_text());
-    handle = dos_create(g_data_file_name);
-    if (handle < 0) return refuse_name(dos_last_error_text());
-    static const unsigned char kEmpty[2] = {0, 0};
-    bool ok = dos_write(handle, kEmpty, 2) == 2;
-    ok = dos_close(handle) && ok;
-    if (!ok) return refuse_name("the disk refused the write");
+    switch (file_lock_take(g_data_host_path, &g_data_lock)) {
+    case FileLockResult::locked: return Choice::chosen;
+    case FileLockResult::in_use: return refuse_in_use();
+    case FileLockResult::failed: break;
+    }
+    // A file system without locks (some network shares) is no reason to refuse.
     return Choice::chosen;
+}
+
+// Unsaved changes of an earlier run were kept beside the data file: the user is told
+// where, once per opening.
+void tell_recovery_file() {
+    char path[4096];
+    HostFileTime t;
+    if (!find_recovery_file(g_data_host_path, path, sizeof path, &t)) return;
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char line1[64], line2[64];
+    std::snprintf(line1, sizeof line1, "Unsaved changes of %s %d,%d %d:%02d %s", kMonths[(t.month + 11) % 12], t.day,
+                  t.year, t.hour % 12 == 0 ? 12 : t.hour % 12, t.minute, t.hour < 12 ? "AM" : "PM");
+    const char* slash = std::strrchr(path, '/');
+    std::snprintf(line2, sizeof line2, "were kept in %.30s.", slash != nullptr ? slash + 1 : path);
+    message_box(line1, line2, "Open it at the prompt to see them.");
 }
 
 void draw_progress_box() {
@@ -81,11 +134,11 @@ void draw_progress_box() {
 
 }  // namespace
 
-void message_box(const char* line1, const char* line2, const char* line3) {
+void message_box(const char* line1, const char* line2, const char* line3, const char* line4) {
     int colour = get_text_colour();
     draw_box(10, 15, 16, 65, kRed, kWhite, true);
-    const char* lines[3] = {line1, line2, line3};
-    for (int i = 0; i < 3; ++i)
+    const char* lines[4] = {line1, line2, line3, line4};
+    for (int i = 0; i < 4; ++i)
         if (lines[i]) put_text_at(2 + i, 4, lines[i]);
     put_text_at(6, 20, "Press any key");
     set_cursor_shape(CursorShape::hidden);
@@ -94,6 +147,7 @@ void message_box(const char* line1, const char* line2, const char* line3) {
 }
 
 void reset_pass() {
+    file_lock_release(&g_data_lock);
     g_clock_layout = &kClockStartup;
     reset_store();
     g_tag_count = 0;
@@ -185,7 +239,7 @@ Choice choose_data_file() {
 
 Loaded load_data_file() {
     whole_screen(7);
-    int handle = dos_open_update(g_data_file_name);
+    int handle = find_data_host_path() ? host_open(g_data_host_path, HostOpen::update) : -1;
     if (handle < 0) {
         message_box("cannot open file", g_data_file_name, dos_last_error_text());
         return Loaded::bad_file;
@@ -197,6 +251,8 @@ Loaded load_data_file() {
         return Loaded::no_memory;
     }
     draw_progress_box();
+    // The box goes out before the reading, which may take a while.
+    platform_flush();
     DataFileProblem problem = read_data_file(handle);
     dos_close(handle);
     if (problem == DataFileProblem::no_memory) {
@@ -209,9 +265,15 @@ Loaded load_data_file() {
     if (problem != DataFileProblem::ok) {
         char line1[64];
         std::snprintf(line1, sizeof line1, "Cannot load %s", g_data_file_name);
-        message_box(line1, data_file_problem_text(problem), "The file is left as it was.");
+        // The backup may be the only good copy of this file's records.
+        const int backup = backup_record_count();
+        char line4[64] = "";
+        if (backup > 0) std::snprintf(line4, sizeof line4, "The backup KWF$$$.FIL on C: holds %d records.", backup);
+        message_box(line1, data_file_problem_text(problem), "The file is left as it was.", backup > 0 ? line4 : nullptr);
         return Loaded::bad_file;
     }
+    recovery_note_saved();
+    tell_recovery_file();
     g_tags_on_disk = g_tag_count;
     g_records_on_disk = g_record_count;
     draw_main_screen();
@@ -255,6 +317,10 @@ Next run_pass() {
             whole_screen(7);
             return leaving_dialog(0);
         }
+        if (choice == Choice::again) {
+            reset_pass();
+            continue;
+        }
         Loaded loaded = load_data_file();
         if (loaded == Loaded::no_memory) return leaving_dialog(0);
         if (loaded == Loaded::bad_file) {
@@ -267,6 +333,7 @@ Next run_pass() {
 
 int run_telvara() {
     screen_reset();
+    platform_set_quit_hook(keep_changes_on_quit);
     Next next = Next::restart;
     if (config_bootstrap() != 0) {
         print_fatal_line("cannot create file");

@@ -36,9 +36,11 @@ bool sync_folder(const char* path) {
     return ok;
 }
 
-// Gives the file its name unless that name exists. Where the file system cannot
-// refuse to replace in one step (FAT on a USB stick), the name is looked at first.
-bool rename_no_replace(const char* from, const char* to) {
+}  // namespace
+
+// Where the file system cannot refuse to replace in one step (FAT on a USB stick),
+// the name is looked at first.
+bool host_rename_no_replace(const char* from, const char* to) {
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
     struct stat st;
@@ -48,8 +50,6 @@ bool rename_no_replace(const char* from, const char* to) {
     }
     return rename(from, to) == 0;
 }
-
-}  // namespace
 
 int atomic_file_begin(const char* host_path, AtomicFile* file) {
     file->fd = -1;
@@ -80,7 +80,7 @@ bool atomic_file_commit(AtomicFile* file) {
         file->error = errno;
     }
     file->fd = -1;
-    if (ok && !rename_no_replace(file->temp_path, file->final_path)) {
+    if (ok && !host_rename_no_replace(file->temp_path, file->final_path)) {
         ok = false;
         file->error = errno;
     }

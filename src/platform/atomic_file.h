@@ -22,6 +22,9 @@ bool atomic_file_commit(AtomicFile* file);
 // Drops the temporary file (after a failed write).
 void atomic_file_abort(AtomicFile* file);
 
+// Gives a host file a new name unless that name exists (false, errno EEXIST).
+bool host_rename_no_replace(const char* from, const char* to);
+
 // Modification time of a host file as local date and time parts; false when it does
 // not exist. Fields: year, month 1-12, day, hour, minute.
 struct HostFileTime {

@@ -166,14 +166,6 @@ bool sync_folder_of(const char* path) {
     return rc == 0 || rc == -EINVAL;
 }
 
-// DOS refuses these characters in a name; the host would take them and make a file
-// that DOS programs could never name again.
-bool dos_name_allowed(const char* dos_name) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(dos_name); *p != 0; ++p)
-        if (*p < 0x20 || *p == 0x7F || std::strchr("*?<>|\"", *p) != nullptr) return false;
-    return true;
-}
-
 int open_dos(const char* dos_name, int flags) {
     if (!dos_name_allowed(dos_name)) {
         g_last_error = DosError::bad_name;
@@ -205,6 +197,14 @@ bool wildcard_match(const char* pattern, const char* name) {
 }
 
 }  // namespace
+
+// DOS refuses these characters in a name; the host would take them and make a file
+// that DOS programs could never name again.
+bool dos_name_allowed(const char* dos_name) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(dos_name); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F || std::strchr("*?<>|\"", *p) != nullptr) return false;
+    return true;
+}
 
 void dos_reread_environment() { read_environment(); }
 

@@ -9,6 +9,9 @@
 // TELVARA_DRIVE_X (C: is the working directory by default), found case-insensitively.
 // Returns false for a name on an unmapped drive.
 bool dos_host_path(const char* dos_name, char* host_path, size_t size);
+// False for a name with a character that DOS refuses in names: * ? < > | " or a
+// control character. The opens and creates below refuse such names (bad_name).
+bool dos_name_allowed(const char* dos_name);
 // A host path (as given on telvset's command line) with its last part found
 // case-insensitively among the existing entries of its directory.
 bool host_find_path(const char* host_path, char* found, size_t size);

@@ -169,9 +169,21 @@ TEST_F(SaveTest, EveryFailureLeavesTheDiskAsItSays) {
         } else {
             EXPECT_EQ(read_file("floppy/BOOK.FIL"), saved_.substr(0, 10)) << "incomplete";
         }
+        // The earlier backup held something: before the save wrote a new backup it was
+        // kept under another name, which the last line tells.
+        const std::vector<std::string>& kept = headless_kept_messages();
+        std::string kept_as;
+        if (!kept.empty() && kept.back().rfind("An earlier backup is kept as ", 0) == 0) {
+            kept_as = kept.back().substr(29, 12);
+            EXPECT_EQ(read_file(kept_as), old_backup);
+            std::filesystem::remove(kept_as);
+        }
         std::string backup = read_file(kBackupFile);
         switch (c.backup) {
-        case Case::backup_as_it_was: EXPECT_EQ(backup, old_backup); break;
+        case Case::backup_as_it_was:
+            if (kept_as.empty()) EXPECT_EQ(backup, old_backup);
+            else EXPECT_FALSE(exists(kBackupFile));
+            break;
         case Case::backup_incomplete: EXPECT_EQ(backup.size(), 100u); break;
         case Case::backup_complete: EXPECT_EQ(backup, saved_); break;
         }
@@ -181,7 +193,14 @@ TEST_F(SaveTest, EveryFailureLeavesTheDiskAsItSays) {
                 ? std::vector<std::string>{"Error writing backup to C:.", "Changes not saved. Program terminated."}
                 : std::vector<std::string>{"Error writing file to disk.", "Use backup 'KWF$$$.FIL' on C:.",
                                            "Changes not saved. Program terminated."};
-        EXPECT_EQ(headless_kept_messages(), expected);
+        // Then the line about the unsaved changes (a recovery file beside the data file,
+        // or why there is none: a short write fails it too), and the kept backup.
+        ASSERT_GE(kept.size(), expected.size() + 1);
+        EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.begin() + expected.size()), expected);
+        EXPECT_EQ(kept[expected.size()].rfind("Unsaved changes ", 0), 0u) << kept[expected.size()];
+        EXPECT_EQ(headless_text(18, 20, kept[expected.size()].size()), kept[expected.size()]);
+        for (const auto& e : std::filesystem::directory_iterator("floppy"))
+            if (e.path().filename().string().rfind("BOOK$", 0) == 0) std::filesystem::remove(e.path());
         EXPECT_EQ(headless_text(12, 20, expected[0].size()), expected[0]);
         EXPECT_EQ(headless_text(16, 20, expected.back().size()), expected.back());
         EXPECT_EQ(headless_colour(12, 20), 7);

@@ -38,6 +38,7 @@ protected:
         std::filesystem::remove_all(root);
         StoreTest::TearDown();
     }
+    std::string book() const { return root + "/a/BOOK.FIL"; }
     std::string read(const std::string& rel) {
         std::ifstream in(root + "/" + rel, std::ios::binary);
         if (!in) return "<missing>";
@@ -61,7 +62,7 @@ TEST_F(SaveRecordsTest, ASaveWritesTheFileEmptiesTheBackupAndDrawsNothing) {
     const std::string screen = headless_dump();
     const int flushes = headless_flush_count();
     write("c/KWF$$$.FIL", "old backup");
-    SaveResult r = save_records("A:BOOK.FIL", 0);
+    SaveResult r = save_records("A:BOOK.FIL", book().c_str(), 0);
     EXPECT_EQ(r.failure, SaveFailure::none);
     EXPECT_EQ(r.reason, DosError::none);
     EXPECT_EQ(read("a/BOOK.FIL"), store_bytes());
@@ -103,11 +104,17 @@ TEST_F(SaveRecordsTest, EveryFailureNamesItsStepAndItsReason) {
         write("c/KWF$$$.FIL", old_backup);
         write("a/BOOK.FIL", old_file);
         c.provoke(root);
-        SaveResult r = save_records("A:BOOK.FIL", 0);
+        SaveResult r = save_records("A:BOOK.FIL", book().c_str(), 0);
         platform_reset_faults();
         EXPECT_EQ(r.failure, c.failure);
         EXPECT_EQ(r.reason, c.reason);
-        EXPECT_EQ(read("c/KWF$$$.FIL"), c.backup_has_records ? store_bytes() : old_backup);
+        if (c.backup_has_records) {
+            EXPECT_EQ(read("c/KWF$$$.FIL"), store_bytes());
+        }
+        // The earlier backup held something: it is where it was, or under the name
+        // that the result gives, never lost.
+        EXPECT_EQ(read(r.kept_backup[0] != '\0' ? "c/" + std::string(r.kept_backup) : "c/KWF$$$.FIL"), old_backup);
+        if (r.kept_backup[0] != '\0') std::filesystem::remove(root + "/c/" + r.kept_backup);
         if (std::filesystem::is_directory(root + "/a/BOOK.FIL")) std::filesystem::remove(root + "/a/BOOK.FIL");
         else EXPECT_EQ(read("a/BOOK.FIL"), old_file);
     }
@@ -115,10 +122,10 @@ TEST_F(SaveRecordsTest, EveryFailureNamesItsStepAndItsReason) {
 
 TEST_F(SaveRecordsTest, OnlyTheGrowthNeedsSpaceOnTheDataFileDrive) {
     g_faults.free_space[1] = 0;
-    EXPECT_EQ(save_records("A:BOOK.FIL", 3).failure, SaveFailure::none);
-    EXPECT_EQ(save_records("A:BOOK.FIL", 2).failure, SaveFailure::data_file);
+    EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), 3).failure, SaveFailure::none);
+    EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), 2).failure, SaveFailure::data_file);
     g_faults.free_space[1] = 261;
-    EXPECT_EQ(save_records("A:BOOK.FIL", 2).failure, SaveFailure::none);
+    EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), 2).failure, SaveFailure::none);
 }
 
 TEST(SaveRecords, DataFileDrive) {
