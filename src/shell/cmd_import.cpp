@@ -218,8 +218,11 @@ int cmd_import(int argc, char** argv) {
             std::fprintf(stderr, "telvara import: %s: cannot be reached from drive C:\n", path.c_str());
             return kExitError;
         }
-        const SaveResult saved = save_records(dos_name.c_str(), records_on_disk);
+        const SaveResult saved = save_records(dos_name.c_str(), path.c_str(), records_on_disk);
         file_lock_release(&lock);
+        if (saved.kept_backup[0] != '\0')
+            std::fprintf(stderr, "telvara import: an earlier backup that held records is kept as %s on C:\n",
+                         saved.kept_backup);
         if (saved.failure == SaveFailure::backup) {
             std::fprintf(stderr, "telvara import: error writing backup to C: (%s); %s was not changed, nothing "
                                  "imported\n", save_reason(saved.reason), path.c_str());
