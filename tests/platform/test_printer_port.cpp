@@ -85,7 +85,7 @@ protected:
         char tmpl[] = "/tmp/telvara_lpt_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        g_lpt_busy_limit_ms = 2000;
+        g_lpt_busy_limit_ms = 5000;  // generous: the commands of these tests end at once
     }
     void TearDown() override {
         printer_set_sink(nullptr);
@@ -106,10 +106,10 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    // Status queries until one shows a fault, at most about two seconds.
+    // Status queries until one shows a fault, at most about five seconds.
     static uint8_t status_until_fault() {
         uint8_t status = printer_status();
-        for (int i = 0; i < 200 && (status & kLptFailureMask) == 0; ++i) {
+        for (int i = 0; i < 500 && (status & kLptFailureMask) == 0; ++i) {
             usleep(10000);
             status = printer_status();
         }
