@@ -9,6 +9,7 @@
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
 #include "platform/printer_port.h"
+#include "platform/terminal.h"
 #include "print/card_print.h"
 #include "print/label_print.h"
 #include "print/print_line.h"
@@ -275,6 +276,8 @@ int print_records(const char* file_name, int displayed, const PrintChoices& c) {
     red_box(15, 32, 19, 52);
     set_text_colour(kBlink + kWhite);
     put_text_at(3, 3, "Now Printing.....");
+    // Shown now: the job may take a while, and no key is read until it ends.
+    platform_flush();
 
     uint8_t sequence[32];
     int length = job_start_sequence(c, sequence);

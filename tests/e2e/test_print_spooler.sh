@@ -6,10 +6,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
 # The spooler copies its input to a file of its own, one file per job; with the file
-# "fail" present it ends at once without reading anything.
+# "fail" present it ends at once without reading anything, with "slow" it takes its
+# time before it reads.
 cat >"$E2E_DIR/spool.sh" <<'SPOOL'
 #!/bin/sh
 [ -e fail ] && exit 0
+[ -e slow ] && sleep 2
 n=$(ls job.*.prn 2>/dev/null | wc -l)
 cat >"job.$((n + 1)).prn"
 SPOOL
@@ -59,15 +61,21 @@ e2e_expect_row 13 "Abbott,Margaret Ann"
 [ ! -e "$E2E_DIR/job.2.prn" ] || e2e_fail "the failed command wrote a job"
 
 # ---- The program goes on, and the next job prints again ------------------------------------------
+# A slow spooler: the job waits for it to end, with "Now Printing....." on the screen.
 e2e_send Down
 e2e_wait_row 15 "Acme Office Furniture"
 rm "$E2E_DIR/fail"
+touch "$E2E_DIR/slow"
 e2e_send F7
 e2e_wait_row 11 " Dsplayd"
 e2e_send Enter
 e2e_wait_row 16 " Card"
 e2e_send Enter
+e2e_wait_row 17 "Now Printing....."
+e2e_expect_row 22 "PRINT"
 e2e_wait_row 22 "MAIN"
+e2e_wait_gone "Now Printing"
+e2e_expect_row 15 "Acme Office Furniture"
 [ -f "$E2E_DIR/job.2.prn" ] || e2e_fail "the spooler got no second job"
 grep -aqF "Company: Acme Office Furniture" "$E2E_DIR/job.2.prn" || e2e_fail "the second job is not the card shown"
 e2e_pass
