@@ -294,7 +294,7 @@ bool host_same_file(const char* a, const char* b) {
 
 long long host_file_size(const char* host_path) {
     struct stat st;
-    if (stat(host_path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (lstat(host_path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return static_cast<long long>(st.st_size);
 }
 

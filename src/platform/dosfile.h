@@ -47,7 +47,8 @@ enum class HostOpen {
 int host_open(const char* host_path, HostOpen how);
 // True when both host paths name the same existing file (also through links).
 bool host_same_file(const char* a, const char* b);
-// The size of a regular host file, or -1 when there is none under that path.
+// The size of a regular host file, or -1 when there is none under that path (a
+// symbolic link is not followed: -1).
 long long host_file_size(const char* host_path);
 
 // Read and write return the number of bytes transferred (fewer on end of file or a

@@ -1,0 +1,259 @@
+// Work that must not be lost or done unseen: unsaved changes kept in NAME$.FIL when the
+// program ends on a signal (and told at the next opening), the file opened is the file
+// saved, the backup is never the only victim, one program at a time on a data file,
+// and the boxes before slow work reach the terminal.
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <csignal>
+#include <ctime>
+
+#include "app_fixture.h"
+#include "platform/file_lock.h"
+#include "platform/quit.h"
+
+namespace apptest {
+namespace {
+
+class UnsavedWorkTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // The child of a death test shares this test's folder (the fork style).
+        GTEST_FLAG_SET(death_test_style, "fast");
+        original_ = file_bytes(numbered_records(3), {2});
+        write_file("ADDRESS.FIL", original_);
+    }
+    // Loads ADDRESS.FIL as Enter at the prompt does.
+    void open_address() {
+        headless_set_keys("\r");
+        ASSERT_EQ(choose_data_file(), Choice::chosen);
+        headless_set_keys("x");  // past the tagged-records notice
+        ASSERT_EQ(load_data_file(), Loaded::ok);
+    }
+    // Runs main-mode keys and a quit signal just before the key at position quit_at.
+    void keys_then_quit(const std::string& keys, size_t quit_at, int signal) {
+        platform_set_quit_hook(keep_changes_on_quit);
+        headless_set_keys(keys);
+        headless_quit_at(quit_at, signal);
+        while (main_mode_key() == Next::stay) {
+        }
+        std::exit(99);  // not reached: the signal ends the program
+    }
+    std::string original_;
+};
+
+TEST_F(UnsavedWorkTest, QuitSignalsKeepUnsavedChangesInTheRecoveryFile) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        int signal;
+        std::string kept;  // what ADDRESS$.FIL holds; empty: no file
+    };
+    std::vector<AddressRecord> without_first = numbered_records(3);
+    without_first.erase(without_first.begin());
+    const Case cases[] = {
+        {"a deletion, then the terminal is closed", ext(kScanF4) + "d" + ext(kScanDown), SIGHUP,
+         file_bytes(without_first, {1})},
+        {"a tag, then SIGTERM", "\r" + ext(kScanDown), SIGTERM, file_bytes(numbered_records(3), {2, 1})},
+        {"Ctrl-C with nothing changed", ext(kScanDown) + ext(kScanDown), SIGINT, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("ADDRESS$.FIL");
+        open_address();
+        const std::string line = c.kept.empty() ? "^$" : "unsaved changes kept in ADDRESS\\$\\.FIL";
+        EXPECT_EXIT(keys_then_quit(c.keys, c.keys.size() - 2, c.signal), ::testing::ExitedWithCode(128 + c.signal),
+                    line);
+        EXPECT_EQ(read_file("ADDRESS.FIL"), original_) << "the data file is never touched";
+        EXPECT_FALSE(exists(kBackupFile)) << "nor the backup";
+        if (c.kept.empty()) {
+            EXPECT_FALSE(exists("ADDRESS$.FIL"));
+            continue;
+        }
+        EXPECT_EQ(read_file("ADDRESS$.FIL"), c.kept);
+        struct stat st;
+        ASSERT_EQ(stat("ADDRESS$.FIL", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(UnsavedWorkTest, ASignalDuringASaveLetsTheSaveFinish) {
+    open_address();
+    remove_record(1);
+    renumber_tags_for_deletion(1);
+    g_changed = true;
+    std::vector<AddressRecord> saved = numbered_records(3);
+    saved.erase(saved.begin());
+    auto save_under_signal = [] {
+        platform_set_quit_hook(keep_changes_on_quit);
+        platform_note_quit(SIGTERM);  // arrives as the save starts
+        g_save_and_stay = true;
+        if (save_data(1) != Next::stay) std::exit(98);
+        platform_read_key();  // the next wait for a key ends the program
+        std::exit(99);
+    };
+    EXPECT_EXIT(save_under_signal(), ::testing::ExitedWithCode(128 + SIGTERM), "^$");
+    EXPECT_EQ(read_file("ADDRESS.FIL"), file_bytes(saved, {1}));
+    EXPECT_EQ(read_file(kBackupFile), "");
+    EXPECT_FALSE(exists("ADDRESS$.FIL")) << "nothing was left unsaved";
+}
+
+TEST_F(UnsavedWorkTest, TheNextOpeningTellsOfTheRecoveryFile) {
+    write_file("ADDRESS$.FIL", original_);
+    struct tm tm{};
+    tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 24, tm.tm_hour = 22, tm.tm_min = 5, tm.tm_isdst = -1;
+    const time_t t = mktime(&tm);
+    struct timeval times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(utimes("ADDRESS$.FIL", times), 0);
+    headless_set_keys("\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("k");
+    headless_snapshot_at(0);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_EQ(headless_keys_left(), 0u) << "the box waits for a key";
+    headless_show_snapshot();
+    const std::string screen = headless_dump();
+    EXPECT_NE(screen.find("Unsaved changes of Dec 24,2026 10:05 PM"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("were kept in ADDRESS$.FIL."), std::string::npos) << screen;
+    EXPECT_TRUE(exists("ADDRESS$.FIL")) << "never removed by the program";
+}
+
+TEST_F(UnsavedWorkTest, TheFileOpenedIsTheFileSaved) {
+    // BOOK.FIL and book.FIL side by side: "book" opens book.FIL, and the save goes there.
+    const std::string thirty = file_bytes(numbered_records(30));
+    write_file("BOOK.FIL", thirty);
+    write_file("book.FIL", file_bytes(numbered_records(3)));
+    headless_set_keys("book\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_EQ(g_record_count, 3);
+    EXPECT_STREQ(g_data_file_name, "BOOK.FIL") << "shown upper case";
+    g_changed = true;
+    headless_set_keys("\x1b");
+    EXPECT_EQ(leaving_dialog(1), Next::quit);
+    EXPECT_EQ(read_file("BOOK.FIL"), thirty);
+    EXPECT_EQ(read_file("book.FIL"), file_bytes(numbered_records(3)));
+
+    // Only book.fil: "Book" finds it; no Book.FIL is made, nothing else is written.
+    std::filesystem::remove("BOOK.FIL");
+    std::filesystem::rename("book.FIL", "book.fil");
+    reset_pass();
+    headless_set_keys("Book\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    append_record(make_record("Zed,Zoe"));
+    g_changed = true;
+    headless_set_keys("\x1b");
+    EXPECT_EQ(leaving_dialog(1), Next::quit);
+    EXPECT_FALSE(exists("Book.FIL"));
+    EXPECT_FALSE(exists("BOOK.FIL"));
+    EXPECT_EQ(read_file("book.fil").size(), 4u + 4 * 261);
+}
+
+TEST_F(UnsavedWorkTest, TheBackupIsRefusedAsADataFile) {
+    write_file(kBackupFile, original_);
+    write_file("KWF$$$01.FIL", original_);
+    for (const char* typed : {"KWF$$$\r", "kwf$$$01\r"}) {
+        SCOPED_TRACE(typed);
+        reset_pass();
+        headless_set_keys(std::string(typed) + "x");
+        EXPECT_EQ(choose_data_file(), Choice::again);
+        EXPECT_NE(headless_dump().find("This is the backup of a save."), std::string::npos) << headless_dump();
+        EXPECT_NE(headless_dump().find("Copy it to another name first"), std::string::npos);
+    }
+    EXPECT_EQ(read_file(kBackupFile), original_);
+    EXPECT_EQ(read_file("KWF$$$01.FIL"), original_);
+}
+
+TEST_F(UnsavedWorkTest, ABackupThatHoldsRecordsIsToldAndKeptBeforeAnotherSave) {
+    // A save of BOOK that did not finish: the backup is whole, BOOK.FIL is cut short.
+    const std::string good = file_bytes(numbered_records(29), {3});
+    write_file(kBackupFile, good);
+    write_file("BOOK.FIL", good.substr(0, 5000));
+    write_file("OTHER.FIL", file_bytes(numbered_records(4)));
+    headless_set_keys("book\rx");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    EXPECT_EQ(load_data_file(), Loaded::bad_file);
+    EXPECT_NE(headless_dump().find("The backup KWF$$$.FIL on C: holds 29 records."), std::string::npos)
+        << headless_dump();
+
+    // OTHER opened, a record deleted, F10: the backup of BOOK is kept first, and told.
+    reset_pass();
+    headless_set_keys("other\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    headless_set_keys(ext(kScanF4) + "d" + ext(kScanF10) + "x");
+    headless_snapshot_at(3 + 2);
+    Next next = Next::stay;
+    while (next == Next::stay && headless_keys_left() > 0) next = main_mode_key();
+    EXPECT_EQ(read_file("KWF$$$01.FIL"), good);
+    EXPECT_EQ(read_file(kBackupFile), "");
+    EXPECT_EQ(read_file("OTHER.FIL").size(), 4u + 3 * 261);
+    headless_show_snapshot();
+    EXPECT_NE(headless_dump().find("KWF$$$01.FIL"), std::string::npos) << headless_dump();
+    EXPECT_NE(headless_dump().find("still held records."), std::string::npos);
+}
+
+TEST_F(UnsavedWorkTest, NoBackupNoSave) {
+    // C: unmapped (its folder is missing): no backup can be written, so the data file
+    // is never cut; the changes go to the recovery file, and the screen says so.
+    setenv("TELVARA_DRIVE_C", (dir_ + "/nowhere").c_str(), 1);
+    dos_reread_environment();
+    open_address();
+    append_record(make_record("Zed,Zoe"));
+    g_changed = true;
+    headless_set_keys("\x1by");
+    EXPECT_EQ(leaving_dialog(1), Next::failed);
+    EXPECT_EQ(read_file("ADDRESS.FIL"), original_);
+    EXPECT_EQ(headless_text(12, 20, 27), "Error writing backup to C:.");
+    EXPECT_EQ(headless_text(18, 20, 37), "Unsaved changes kept in ADDRESS$.FIL.");
+    EXPECT_EQ(read_file("ADDRESS$.FIL").size(), 4u + 4 * 261 + 2);
+    // A link planted as the backup is not followed (nor kept as an earlier backup): the
+    // save fails, and the file it points to stays as it was.
+    setenv("TELVARA_DRIVE_C", dir_.c_str(), 1);
+    dos_reread_environment();
+    write_file("victim", "someone else's");
+    ASSERT_EQ(symlink((dir_ + "/victim").c_str(), kBackupFile), 0);
+    reset_pass();
+    open_address();
+    g_changed = true;
+    headless_set_keys("\x1by");
+    EXPECT_EQ(leaving_dialog(1), Next::failed);
+    EXPECT_EQ(read_file("victim"), "someone else's");
+    EXPECT_EQ(read_file("ADDRESS.FIL"), original_);
+}
+
+TEST_F(UnsavedWorkTest, ASecondProgramOnTheFileIsTurnedAway) {
+    FileLock other = kNoFileLock;
+    ASSERT_EQ(file_lock_take("ADDRESS.FIL", &other), FileLockResult::locked);
+    headless_set_keys("\rx");
+    EXPECT_EQ(choose_data_file(), Choice::again);
+    EXPECT_NE(headless_dump().find("ADDRESS.FIL is in use"), std::string::npos) << headless_dump();
+    file_lock_release(&other);
+    // Free again: this program takes it, and then a second one is turned away.
+    reset_pass();
+    open_address();
+    EXPECT_EQ(file_lock_take("ADDRESS.FIL", &other), FileLockResult::in_use);
+    reset_pass();  // the pass is over: the lock goes
+    EXPECT_EQ(file_lock_take("ADDRESS.FIL", &other), FileLockResult::locked);
+    file_lock_release(&other);
+}
+
+TEST_F(UnsavedWorkTest, BoxesBeforeSlowWorkReachTheTerminal) {
+    open_address();
+    g_changed = true;
+    g_save_and_stay = true;
+    const int before = headless_flush_count();
+    EXPECT_EQ(save_data(1), Next::stay);  // reads no key, so only an explicit flush counts
+    EXPECT_GT(headless_flush_count(), before);
+    // A name that cannot be created: its box's text is printed again after the end.
+    reset_pass();
+    headless_set_keys("a*b\rx");
+    EXPECT_EQ(choose_data_file(), Choice::refused);
+    ASSERT_FALSE(headless_kept_messages().empty());
+    EXPECT_EQ(headless_kept_messages().back(), "cannot create file a*b.FIL: invalid file name");
+}
+
+}  // namespace
+}  // namespace apptest
