@@ -97,6 +97,30 @@ e2e_wait_for "File Name or <ENTER>"
 e2e_send Enter
 e2e_wait_row 22 "MAIN"
 tail -c "$envelope_size" "$OUT" | cmp -s - "$E2E_DIR/envelope.expected" || e2e_fail "the second envelope differs"
+
+# ---- The folder label's bars with their titles, and Esc leaving nothing behind ------------
+size_before=$(stat -c %s "$OUT")
+e2e_send F7
+e2e_wait_row 11 " Dsplayd"
+e2e_send Enter
+e2e_wait_row 16 " Card"
+e2e_send Down Enter
+e2e_wait_row 7 "15/16 x 3-1/2"
+e2e_send Up Enter
+e2e_wait_row 4 "  Folder Label"
+e2e_expect_row 6 " Company only"
+e2e_expect_row 7 " Name only"
+e2e_expect_row 8 " Company+Name"
+e2e_send Up Enter
+e2e_wait_row 5 "  Company+Name"
+e2e_expect_row 7 "Company first"
+e2e_expect_row 8 " Name first"
+e2e_send Escape
+e2e_wait_row 22 "MAIN"
+for text in "Folder Label" "Company+Name" "Company first" "Name first" "Dsplayd" "Envlope"; do
+    e2e_screen | grep -qF "$text" && e2e_fail "'$text' is still on the screen"
+done
+e2e_expect_eq "$(stat -c %s "$OUT")" "$size_before" "size after Esc in the menu"
 e2e_tmux kill-server
 
 # ---- No printer at all: the variable empty and neither default device there ------------
