@@ -49,7 +49,10 @@ struct Printer {
     size_t line_first = 0;   // the first mark of page that still waits for its height
     int64_t lowest = 0;      // the lowest line printed on the page (after a reverse feed
                              // the head may stand above it)
+    int64_t line_lowest = -1;  // the lowest line printed since the paper last moved on
+    int64_t page_bottom = -1;  // the lowest cell bottom printed on the page, -1 for none
 
+    EscpPageSink sink;
     EscpJob job;
 };
 
@@ -90,9 +93,11 @@ std::string command_name(uint8_t command) {
 
 // The marks of the line being left take its height from the paper's move.
 void close_line(Printer* p, int64_t height) {
-    for (size_t i = p->line_first; i < p->page.marks.size(); ++i)
-        p->page.marks[i].height = static_cast<int32_t>(std::clamp<int64_t>(height, 0, kEscpUnitsPerInch));
+    int64_t cell = std::clamp<int64_t>(height, 0, kEscpUnitsPerInch);
+    for (size_t i = p->line_first; i < p->page.marks.size(); ++i) p->page.marks[i].height = static_cast<int32_t>(cell);
     p->line_first = p->page.marks.size();
+    if (p->line_lowest >= 0) p->page_bottom = std::max(p->page_bottom, p->line_lowest + std::max<int64_t>(cell, 1));
+    p->line_lowest = -1;
 }
 
 int64_t floor_div(int64_t a, int64_t b) {
@@ -103,11 +108,31 @@ int64_t floor_div(int64_t a, int64_t b) {
 void finish_page(Printer* p, int64_t end) {
     p->page.height = end - p->page_start;
     p->page.form_length = p->form_length;
-    if (p->job.pages.size() < kEscpMaxPages) p->job.pages.push_back(std::move(p->page));
-    else p->job.pages_capped = true;
-    p->page = EscpPage();
+    if (p->job.page_count < kEscpMaxPages) {
+        ++p->job.page_count;
+        if (p->sink.page) p->sink.page(p->sink.closure, &p->page);
+    } else p->job.pages_capped = true;
+    p->page.marks.clear();
     p->line_first = 0;
+    p->page_bottom = -1;
     p->page_start = end;
+}
+
+// Where the paper leaving the page being printed ends it without a form feed: on
+// continuous paper at the end of the form (the first top of form a whole form
+// length below where the page began, as a form feed from the page would reach),
+// on short forms at the last top of form within the longest page.
+int64_t page_limit(const Printer& p) {
+    int64_t length = p.form_length;
+    if (length >= kEscpContinuousForm)
+        return p.top_of_form + floor_div(p.page_start + 2 * length - 1 - p.top_of_form, length) * length;
+    int64_t limit = p.top_of_form + floor_div(p.page_start + kEscpLongestPage - p.top_of_form, length) * length;
+    return limit > p.page_start ? limit : p.page_start + kEscpLongestPage;
+}
+
+// The paper moved down: pages it left behind are finished.
+void paper_moved(Printer* p) {
+    for (int64_t limit = page_limit(*p); p->y >= limit; limit = page_limit(*p)) finish_page(p, limit);
 }
 
 void line_feed(Printer* p, int64_t advance) {
@@ -115,6 +140,7 @@ void line_feed(Printer* p, int64_t advance) {
     p->y += advance;
     p->x = p->left_margin;
     p->one_line_wide = false;
+    paper_moved(p);
 }
 
 void form_feed(Printer* p) {
@@ -134,15 +160,20 @@ void print_char(Printer* p, uint8_t code) {
     if (p->emphasized || p->double_strike) style |= kEscpBold;
     if (p->italic) style |= kEscpItalic;
     if (p->underline) style |= kEscpUnderline;
-    if ((code != ' ' || style & kEscpUnderline) && p->job.pages.size() < kEscpMaxPages) {
-        EscpMark m;
-        m.x = p->x;
-        m.y = p->y - p->page_start;
-        m.width = static_cast<int32_t>(w);
-        m.code = code;
-        m.style = style;
-        p->page.marks.push_back(m);
+    if (code != ' ' || style & kEscpUnderline) {
         p->lowest = std::max(p->lowest, p->y);
+        p->line_lowest = std::max(p->line_lowest, p->y);
+        if (p->sink.keep_marks && p->job.page_count < kEscpMaxPages) {
+            if (p->page.marks.size() < kEscpMaxMarks) {
+                EscpMark m;
+                m.x = p->x;
+                m.y = p->y - p->page_start;
+                m.width = static_cast<int32_t>(w);
+                m.code = code;
+                m.style = style;
+                p->page.marks.push_back(m);
+            } else p->job.marks_capped = true;
+        }
     }
     p->x += w;
     p->job.widest = std::max(p->job.widest, p->x);
@@ -312,6 +343,7 @@ void escape(Printer* p) {
         if (take(p, 1, name, &a) && a[0] > 0) {
             close_line(p, a[0] * 10);
             p->y += a[0] * 10;
+            paper_moved(p);
         }
         break;
     case 'j':
@@ -437,10 +469,11 @@ void control(Printer* p, uint8_t c) {
 
 }  // namespace
 
-EscpJob escp_interpret(const uint8_t* data, size_t size) {
+EscpJob escp_run(const uint8_t* data, size_t size, const EscpPageSink& sink) {
     Printer p;
     p.data = data;
     p.size = size;
+    p.sink = sink;
     while (p.at < p.size) {
         uint8_t c = p.data[p.at++];
         if (c < 0x20) control(&p, c);
@@ -448,17 +481,28 @@ EscpJob escp_interpret(const uint8_t* data, size_t size) {
         else print_char(&p, c);
     }
     // A page the stream left unfinished comes out as a form feed would leave it.
-    if (!p.page.marks.empty()) {
-        close_line(&p, p.line_spacing);
-        int64_t end = p.y;
-        for (const EscpMark& m : p.page.marks)
-            end = std::max(end, p.page_start + m.y + std::max<int64_t>(m.height, 1));
+    close_line(&p, p.line_spacing);
+    if (p.page_bottom >= 0) {
+        int64_t end = std::max(p.y, p.page_bottom);
         int64_t k = floor_div(end - p.top_of_form + p.form_length - 1, p.form_length);
         int64_t next = p.top_of_form + k * p.form_length;
         if (next <= p.page_start) next += p.form_length;
-        finish_page(&p, next);
+        finish_page(&p, std::min(next, page_limit(p)));
     }
     return std::move(p.job);
+}
+
+namespace {
+
+void keep_page(void* closure, EscpPage* page) { static_cast<EscpJob*>(closure)->pages.push_back(std::move(*page)); }
+
+}  // namespace
+
+EscpJob escp_interpret(const uint8_t* data, size_t size) {
+    EscpJob pages;
+    EscpJob job = escp_run(data, size, {&pages, keep_page, true});
+    job.pages = std::move(pages.pages);
+    return job;
 }
 
 std::string escp_skip_summary(const EscpJob& job) {

@@ -47,21 +47,48 @@ struct EscpSkip {
 };
 
 struct EscpJob {
-    std::vector<EscpPage> pages;
+    std::vector<EscpPage> pages;    // only from escp_interpret: escp_run hands them on
+    size_t page_count = 0;          // pages finished (at most kEscpMaxPages)
     std::vector<EscpSkip> skipped;  // in the order first met
     long skipped_total = 0;
     int64_t widest = 0;        // the right end of the furthest character cell of the job
     bool pages_capped = false;  // the job fed more than kEscpMaxPages pages
+    bool marks_capped = false;  // a page held more than kEscpMaxMarks characters
 };
 
 // A stream that feeds more pages than this is still read to its end, but the pages
 // after these are dropped (a page of random bytes may hold one form feed in 256).
 constexpr size_t kEscpMaxPages = 20000;
+// Characters kept on one page; more can only come from printing over the same
+// places again and again (a full 200 inch page of 20 cpi holds some 326000), and
+// they are dropped so that one page never takes more than a few megabytes.
+constexpr size_t kEscpMaxMarks = 1u << 20;
+// The longest page: paper fed further on short forms without a form feed is cut
+// at the last top of form before this (the largest page a PDF reader must show).
+constexpr int64_t kEscpLongestPage = 200 * kEscpUnitsPerInch;
+
+// Forms at least this long are continuous paper (cards, listings); shorter ones are
+// labels and envelopes.
+constexpr int64_t kEscpContinuousForm = 3 * kEscpUnitsPerInch;
+
+// Receives each page as soon as it is finished, in order; the page is the sink's
+// to keep or drop.
+struct EscpPageSink {
+    void* closure = nullptr;
+    void (*page)(void* closure, EscpPage* page) = nullptr;
+    bool keep_marks = true;  // false: pages come without their marks (sizes only)
+};
 
 // Runs the whole stream through a printer fresh from power-on (10 cpi, 1/6 inch
 // lines, an 11 inch form whose top is the paper's first line, margins at 0 and 8
-// inches) and returns its pages. Any bytes at all are accepted.
+// inches) and returns its pages. Any bytes at all are accepted. A page ends at a
+// form feed; on continuous paper (forms of 3 inches or more) also where the paper
+// passes the end of a form, as the perforation parts the sheets; short forms
+// (labels, envelopes) run on to the form feed.
 EscpJob escp_interpret(const uint8_t* data, size_t size);
+// The same, handing each page to sink instead of keeping it: a job of any length
+// holds one page at a time. The job returned has no pages, only the summary.
+EscpJob escp_run(const uint8_t* data, size_t size, const EscpPageSink& sink);
 
 // One line for standard error that names what was skipped, or "" when nothing was.
 std::string escp_skip_summary(const EscpJob& job);

@@ -2,6 +2,8 @@
 // the forms of whole print jobs, what is skipped, and streams cut anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {8 * kLine, 6 * kLine}},
         FormCase{"printing past the form's end keeps the page to the next form", "\x1b" "C\x06" +
                  std::string(12, '\n') + "A\f", {18 * kLine}},
+        FormCase{"on continuous paper the perforation ends a page without a form feed",
+                 "A" + std::string(66, '\n') + "B" + std::string(70, '\n') + "C", {66 * kLine, 66 * kLine, 66 * kLine}},
+        FormCase{"a short form runs on to 200 inches, cut at a top of form", "\x1b" "C\x06" +
+                 std::string(1300, '\n') + "A\f", {1200 * kLine, 102 * kLine}},
         FormCase{"a form feed on the top of form still feeds a form", "\x1b" "C\x06\f\f", {6 * kLine, 6 * kLine}},
         FormCase{"ESC @ sets an 11 inch form at the present line", "\x1b" "C\x06" "A\n\x1b@" "B\f",
                  {kLine + 66 * kLine}}));
@@ -270,6 +276,53 @@ TEST(Interpreter, AnyBytesGiveSoundPages) {
             }
         }
     }
+}
+
+struct Collected {
+    std::vector<EscpPage> pages;
+    size_t most_marks = 0;
+};
+
+void collect(void* closure, EscpPage* page) {
+    Collected* c = static_cast<Collected*>(closure);
+    c->most_marks = std::max(c->most_marks, page->marks.size());
+    c->pages.push_back(std::move(*page));
+}
+
+// Pages go to the sink as they are finished, so a long job never holds more than
+// the page being printed; without marks only the sizes come.
+TEST(Interpreter, PagesAreHandedOnOneAtATime) {
+    std::string listing;
+    for (int line = 0; line < 300 * 66; ++line) {
+        char text[16];
+        std::snprintf(text, sizeof text, "line %05d\r\n", line);
+        listing += text;
+    }
+    Collected c;
+    EscpJob job = escp_run(reinterpret_cast<const uint8_t*>(listing.data()), listing.size(), {&c, collect, true});
+    EXPECT_TRUE(job.pages.empty());
+    EXPECT_EQ(job.page_count, 300u);
+    ASSERT_EQ(c.pages.size(), 300u);
+    EXPECT_EQ(c.most_marks, 66u * 9);
+    ASSERT_EQ(c.pages[299].marks.size(), 66u * 9);
+    EXPECT_EQ(c.pages[299].marks[0].code, 'l');
+    EXPECT_EQ(c.pages[299].marks[0].y, 0);
+    Collected sizes;
+    EscpJob summary = escp_run(reinterpret_cast<const uint8_t*>(listing.data()), listing.size(), {&sizes, collect, false});
+    EXPECT_EQ(summary.page_count, 300u);
+    EXPECT_EQ(summary.widest, job.widest);
+    EXPECT_EQ(sizes.most_marks, 0u);
+    EXPECT_EQ(sizes.pages[0].height, 66 * kLine);
+}
+
+TEST(Interpreter, PrintingOverOnePlaceStopsAtTheLimit) {
+    std::string over;
+    for (size_t i = 0; i < kEscpMaxMarks + 10; ++i) over += "A\r";
+    EscpJob job = run(over + "\fB");
+    ASSERT_EQ(job.pages.size(), 2u);
+    EXPECT_EQ(job.pages[0].marks.size(), kEscpMaxMarks);
+    EXPECT_EQ(job.pages[1].marks.size(), 1u);
+    EXPECT_TRUE(job.marks_capped);
 }
 
 TEST(Interpreter, AStreamOfFormFeedsStopsAtTheLimit) {
