@@ -11,14 +11,16 @@ constexpr double kInch = static_cast<double>(kEscpUnitsPerInch);
 // The largest page a PDF reader must show; paper fed further without a form feed
 // is cut there.
 constexpr double kLongestPage = 200 * kInch;
+// The narrowest label stock a dot-matrix printer feeds: 3-1/2 inches.
+constexpr double kNarrowestLabel = 3.5 * kInch;
 
 }  // namespace
 
 double escp_form_width(const EscpJob& job, const EscpPage& page) {
-    if (page.form_length >= 3 * kEscpUnitsPerInch) return 8.5 * kInch;
+    if (page.form_length >= kEscpContinuousForm) return 8.5 * kInch;
     double half = kInch / 2;
     double width = std::ceil((static_cast<double>(job.widest) + kEscpPaperLeft) / half) * half;
-    return std::clamp(width, kInch, 14 * kInch);
+    return std::clamp(width, kNarrowestLabel, 14 * kInch);
 }
 
 std::vector<EscpSheetPage> escp_layout(const EscpJob& job, EscpSheet sheet) {

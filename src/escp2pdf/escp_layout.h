@@ -30,7 +30,8 @@ struct EscpSheetPage {
 // (cards and other continuous paper); shorter forms (labels, envelopes, even where
 // the printing runs on past the form) are as wide as the
 // job's widest printed line (blanks included: the fields' full width) after the
-// quarter inch before the first column, rounded up to a half inch.
+// quarter inch before the first column, rounded up to a half inch, and never
+// narrower than 3-1/2 inch label stock.
 double escp_form_width(const EscpJob& job, const EscpPage& page);
 
 std::vector<EscpSheetPage> escp_layout(const EscpJob& job, EscpSheet sheet);

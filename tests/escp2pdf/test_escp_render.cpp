@@ -114,7 +114,7 @@ TEST_F(Render, OnePagePerFormOfItsOwnSize) {
     const Case cases[] = {
         {"cards, six to a letter page", job_cards(13), {"612 x 792", "612 x 792", "612 x 792"}},
         {"1-7/16 x 4 labels", job_labels(2, JobLabel::large), {"288 x 108", "288 x 108"}},
-        {"15/16 x 3-1/2 labels", job_labels(2, JobLabel::small), {"216 x 72", "216 x 72"}},
+        {"15/16 x 3-1/2 labels", job_labels(2, JobLabel::small), {"252 x 72", "252 x 72"}},
         {"folder labels", job_labels(2, JobLabel::folder), {"324 x 72", "324 x 72"}},
         {"envelopes", job_labels(2, JobLabel::envelope), {"540 x 288", "540 x 72"}},
     };
