@@ -114,12 +114,18 @@ PY
 run_case() {
     local label="$1"
     shift
-    prepare_round "$@"
-    local took
-    took=$(f10_then measure) || e2e_fail "$label: the save did not end"
+    # The median of five saves run to their end, so that one slow moment of a busy
+    # machine does not stretch the window.
+    local took times=()
+    for _ in 1 2 3 4 5; do
+        prepare_round "$@"
+        took=$(f10_then measure) || e2e_fail "$label: the save did not end"
+        times+=("$took")
+        e2e_tmux kill-session -t "$E2E_SESSION"
+    done
+    took=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
     local window=$(( took * 3 / 2 + 1 ))
-    echo "$label: one save takes about $took ms after F10 is sent; kills within $window ms"
-    e2e_tmux kill-session -t "$E2E_SESSION"
+    echo "$label: one save takes about $took ms after F10 is sent (${times[*]}); kills within $window ms"
 
     declare -A seen=()
     local round outcome delay failures=0
@@ -134,7 +140,16 @@ run_case() {
         seen[$outcome]=$(( ${seen[$outcome]:-0} + 1 ))
         e2e_tmux kill-session -t "$E2E_SESSION"
     done
-    for outcome in "${!seen[@]}"; do echo "$label: ${seen[$outcome]} x $outcome"; done
+    local during=0 recovered=0
+    for outcome in "${!seen[@]}"; do
+        echo "$label: ${seen[$outcome]} x $outcome"
+        case "$outcome" in
+            "data=old backup=none"|"data=new backup=empty") ;;  # before the save, after it
+            *recovery=new) recovered=$((recovered + ${seen[$outcome]})) ;;  # a failed save, changes kept
+            *) during=$((during + ${seen[$outcome]})) ;;
+        esac
+    done
+    echo "$label: $ROUNDS kills, $during during the save (files between their states), $recovered after a failed save with the changes in BOOK\$.FIL"
     [ $failures -eq 0 ] || e2e_fail "$label: $failures of $ROUNDS kills left no complete copy"
 }
 
