@@ -8,7 +8,6 @@
 #include "platform/keycodes.h"
 #include "platform/keyboard.h"
 #include "platform/screen_cells.h"
-#include "screen/clock.h"
 #include "screen/option.h"
 #include "screen/screen.h"
 
@@ -85,8 +84,7 @@ Step edit_digits() {
     int digit = 0;
     Step next = Step::leave;
     for (bool done = false; !done;) {
-        // The clock goes on while the digits wait, as in every other key wait.
-        wait_for_key(1, 2);
+        // Read straight from the keyboard, as the message boxes do: no clock here.
         const int key = platform_read_key();
         if (key == 0) {
             switch (platform_read_key()) {
@@ -123,8 +121,7 @@ Step edit_digits() {
             done = true;
         }
     }
-    // The cursor belongs to the digits only; the lists and the prompt hide it.
-    set_cursor_shape(CursorShape::hidden);
+    // The underline stays until the next editor ends its input.
     return next;
 }
 

@@ -100,10 +100,7 @@ Field dial_strings() {
             show_dial_string(n);
             if (n > 1) --n;
             break;
-        case kEndPgDn:
-            show_dial_string(n);
-            n = 5;
-            break;
+        case kEndPgDn: n = 5; break;  // the field left blank as the editor leaves it
         case kEndF6: break;
         case kEndPgUp:
         case kEndShiftTab: show_dial_string(n); return Field::method;

@@ -180,7 +180,8 @@ TEST_F(ModemSetup, LeavingRestoresTheLabelTheGreyAreaAndTheCallersColours) {
         }
     EXPECT_EQ(get_text_colour(), 14);
     EXPECT_EQ(get_background(), 1);
-    EXPECT_EQ(g_cursor_shape, CursorShape::hidden);
+    // The digits' underline is left to the caller's next editor.
+    EXPECT_EQ(g_cursor_shape, CursorShape::underline);
 }
 
 TEST_F(ModemSetup, SaveWithoutAFileSaysSoKeepsTheChoiceAndCreatesNothing) {

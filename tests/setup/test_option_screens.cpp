@@ -109,6 +109,15 @@ TEST_F(Screens, ModemOptionsDialStringOnBlackWhileEdited) {
     EXPECT_EQ(headless_bg(17, 29), 7);  // entry 1 written back
     EXPECT_EQ(g_cursor_row, 18);
     EXPECT_EQ(g_cursor_col, 29);
+
+    // PgDn drops the edit and leaves the entry's field blank blue, as the editor left it.
+    look(kTab + kTab + "Q" + kPgDn, modem_options_screen);
+    EXPECT_EQ(headless_text(17, 29, 6), blanks(6));
+    EXPECT_EQ(headless_bg(17, 29), 1);
+    EXPECT_EQ(headless_bg(17, 34), 1);
+    EXPECT_EQ(headless_text(21, 29, 6), "#     ");
+    EXPECT_EQ(headless_bg(21, 29), 0);
+    EXPECT_EQ(dial(1), "9,    ");
 }
 
 struct PrinterCase {
