@@ -158,7 +158,8 @@ int config_read(const char* host_path, SetupConfig* config) {
 
 int config_write(const char* host_path, const SetupConfig& config) {
     // Update in place, never truncating: only the 121 bytes of the record are rewritten.
-    const int handle = host_open_or_create(host_path);
+    // The file must still be there; one that has gone since it was read is not made again.
+    const int handle = host_open_update(host_path);
     if (handle < 0) return 1;
     uint8_t bytes[kConfigFileSize];
     encode(config, bytes);

@@ -299,7 +299,7 @@ long long host_file_size(const char* host_path) {
 }
 
 int host_open_read(const char* host_path) { return open_host(host_path, O_RDONLY); }
-int host_open_or_create(const char* host_path) { return open_host(host_path, O_RDWR | O_CREAT); }
+int host_open_update(const char* host_path) { return open_host(host_path, O_RDWR); }
 
 long dos_read(int handle, void* buffer, long count) {
     long done = 0;

@@ -30,7 +30,7 @@ int dos_open_or_create(const char* dos_name);       // read and write, created w
 int dos_open_append(const char* dos_name);          // every write goes to the end; created when missing
 // The same for a host path, its last part found as host_find_path finds it.
 int host_open_read(const char* host_path);
-int host_open_or_create(const char* host_path);
+int host_open_update(const char* host_path);       // read and write, not truncated
 
 // Opens on a host path taken as it is, with no lookup: the data file is found once,
 // when its name is chosen (dos_host_path), and every later open reaches that same

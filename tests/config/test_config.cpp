@@ -170,6 +170,7 @@ TEST_F(ConfigTest, WholeRecordIsReadInFileOrderAndWrittenBackUnchanged) {
     EXPECT_EQ(std::memcmp(c.merge_dir, b.data() + 54, 29), 0);
     EXPECT_EQ(std::memcmp(c.user_dir, b.data() + 83, 38), 0);
 
+    put("NEW.CFG", Bytes(121, 0));
     ASSERT_EQ(config_write(path("NEW.CFG").c_str(), c), 0);
     EXPECT_EQ(get("NEW.CFG"), b);
 }
@@ -217,6 +218,9 @@ TEST_F(ConfigTest, SetupReadOfAMissingFileFails) {
     SetupConfig c{};
     EXPECT_EQ(config_read(path("NONE.CFG").c_str(), &c), 1);
     EXPECT_EQ(config_write(path("nodir/TELVRA.CFG").c_str(), c), 1);
+    // Saving opens the file for update only: one that has gone is not made again.
+    EXPECT_EQ(config_write(path("NONE.CFG").c_str(), c), 1);
+    EXPECT_FALSE(exists("NONE.CFG"));
 }
 
 }  // namespace
