@@ -241,6 +241,8 @@ bool host_find_path(const char* host_path, char* found, size_t size) {
 }
 
 bool dos_find_first(const char* dos_name) {
+    // An empty name names no entry (it is not the working directory).
+    if (dos_name[0] == '\0') return false;
     char path[4096];
     if (!dos_host_path(dos_name, path, sizeof path)) return false;
     std::string full = path;

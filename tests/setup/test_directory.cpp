@@ -41,6 +41,7 @@ TEST_F(DirectoryTest, AcceptedAndRejectedTexts) {
         {"Q:\\LETTERS", false},  // an unmapped drive
         {"\\ X", true},   // searched as "\\", the root of the current drive
         {"C:\\ X", true},  // searched as "C:\", the root
+        {" LETTERS", false},  // a leading blank leaves an empty name, which names nothing
     };
     for (const Case& c : cases) {
         for (int n : {29, 38}) {
