@@ -31,6 +31,9 @@ std::string quoted(const std::string& text) {
 
 // Line breaks inside a value become ", " (an address) or a blank (anything else).
 std::string one_line(const std::string& text, const char* joiner) {
+    bool breaks = false;
+    for (char c : text) breaks = breaks || c == '\r' || c == '\n';
+    if (!breaks) return text;
     std::string out;
     std::string pending;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -132,6 +132,15 @@ std::string to_utf8(const std::string& text, Charset charset) {
 }
 
 std::string utf8_to_cp437(const std::string& utf8, Cp437Result* result) {
+    bool plain = true;
+    for (char c : utf8) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return utf8;
     std::string out;
     out.reserve(utf8.size());
     size_t pos = 0;
@@ -159,6 +168,10 @@ std::string utf8_to_cp437(const std::string& utf8, Cp437Result* result) {
 }
 
 std::string cp437_to_utf8(const char* bytes, size_t length) {
+    size_t plain = 0;
+    while (plain < length && static_cast<uint8_t>(bytes[plain]) >= 0x20 && static_cast<uint8_t>(bytes[plain]) < 0x80)
+        ++plain;
+    if (plain == length) return std::string(bytes, length);
     std::string out;
     out.reserve(length);
     for (size_t i = 0; i < length; ++i) {
@@ -176,10 +189,12 @@ std::string field_text(const char* field, size_t width) {
 }
 
 std::string trim(const std::string& text) {
-    const char* ws = " \t\r\n";
-    const size_t first = text.find_first_not_of(ws);
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(ws) - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    if (first == 0 && last == text.size()) return text;
+    return text.substr(first, last - first);
 }
 
 std::string lower(const std::string& text) {

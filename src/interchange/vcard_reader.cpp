@@ -48,17 +48,8 @@ void notice(Reader* r, long line, const std::string& text) {
 
 // Reads one physical line without its CR LF or LF; false at the end of the input.
 bool read_physical(Reader* r, std::string* out, bool* too_long, bool* binary) {
-    out->clear();
-    *too_long = false;
-    *binary = false;
-    int c = source_get(r->in);
-    if (c < 0) return false;
+    if (!source_line(r->in, out, kVcardMaxLine, too_long, binary)) return false;
     ++r->line_no;
-    for (; c >= 0 && c != '\n'; c = source_get(r->in)) {
-        if (c == 0) *binary = true;
-        if (out->size() < kVcardMaxLine) out->push_back(static_cast<char>(c));
-        else *too_long = true;
-    }
     if (!out->empty() && out->back() == '\r') out->pop_back();
     if (r->first) {
         r->first = false;
@@ -95,7 +86,7 @@ bool is_quoted_printable(const std::string& line) {
 // One unfolded line; false at the end of the input.
 bool next_logical(Reader* r, std::string* line, long* line_no, bool* too_long, bool* binary) {
     if (!fill_next(r)) return false;
-    *line = std::move(r->next);
+    line->swap(r->next);  // both keep their buffers for the lines to come
     *too_long = r->next_long;
     *binary = r->next_binary;
     *line_no = r->next_line;
@@ -169,8 +160,11 @@ std::vector<std::string> split_outside_quotes(const std::string& text, char sepa
     return parts;
 }
 
-std::vector<Param> parse_params(const std::string& head) {
-    std::vector<Param> params;
+// The parameters of the text from the first ';' to the colon.
+void parse_params(const std::string& head, std::vector<Param>* out) {
+    std::vector<Param>& params = *out;
+    params.clear();
+    if (head.empty()) return;
     std::vector<std::string> parts = split_outside_quotes(head, ';');
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::string& part = parts[i];
@@ -188,9 +182,9 @@ std::vector<Param> parse_params(const std::string& head) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         key = trim(key);
         for (const std::string& v : split_outside_quotes(part.substr(eq + 1), ',')) {
-            const std::string value = param_value(v);
+            std::string value = param_value(v);
             if (key != "TYPE") {
-                params.push_back(Param{key, value});
+                params.push_back(Param{key, std::move(value)});
                 continue;
             }
             // A quoted list of types: TYPE="work,voice".
@@ -203,7 +197,12 @@ std::vector<Param> parse_params(const std::string& head) {
             }
         }
     }
-    return params;
+}
+
+bool is_ascii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 bool has_param(const std::vector<Param>& params, const char* key, const char* value) {
@@ -250,6 +249,7 @@ std::string decode_quoted_printable(const std::string& text, bool* broken) {
 
 // Resolves the text escapes \\ \, \; \n \N; an unknown escape keeps the character.
 std::string unescape(const std::string& text) {
+    if (text.find('\\') == std::string::npos) return text;
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -348,6 +348,29 @@ bool has_no_field(const std::string& name) {
     return false;
 }
 
+// The properties that fill a contact, known by their upper-case names.
+enum class Prop { n, fn, org, title, categories, note, adr, tel, kind, show_as, other };
+
+Prop prop_of(const std::string& name) {
+    switch (name.size()) {
+    case 1: return name[0] == 'N' ? Prop::n : Prop::other;
+    case 2: return name == "FN" ? Prop::fn : Prop::other;
+    case 3:
+        if (name == "ORG") return Prop::org;
+        if (name == "ADR") return Prop::adr;
+        if (name == "TEL") return Prop::tel;
+        return Prop::other;
+    case 4:
+        if (name == "NOTE") return Prop::note;
+        if (name == "KIND") return Prop::kind;
+        return Prop::other;
+    case 5: return name == "TITLE" ? Prop::title : Prop::other;
+    case 10: return name == "CATEGORIES" ? Prop::categories : Prop::other;
+    case 10 + 1: return name == "X-ABSHOWAS" ? Prop::show_as : Prop::other;
+    default: return Prop::other;
+    }
+}
+
 struct Card {
     Contact contact;
     bool open = false;
@@ -357,16 +380,17 @@ struct Card {
 void apply_property(Reader* r, Card* card, const std::string& name, const std::vector<Param>& params,
                     const std::string& value, long line) {
     Contact& c = card->contact;
-    if (name == "N") {
+    const Prop prop = prop_of(name);
+    if (prop == Prop::n) {
         const std::vector<std::string> parts = split_value(value, ';');
         c.family = component(parts, 0);
         c.given = component(parts, 1);
         c.middle = component(parts, 2);
         c.prefix = component(parts, 3);
         c.suffix = component(parts, 4);
-    } else if (name == "FN") {
+    } else if (prop == Prop::fn) {
         c.formatted = trim(unescape(value));
-    } else if (name == "ORG") {
+    } else if (prop == Prop::org) {
         const std::vector<std::string> parts = split_value(value, ';');
         c.org = trim(parts[0]);
         for (size_t i = 1; i < parts.size(); ++i) {
@@ -375,15 +399,15 @@ void apply_property(Reader* r, Card* card, const std::string& name, const std::v
             if (!c.department.empty()) c.department += ", ";
             c.department += unit;
         }
-    } else if (name == "TITLE") {
+    } else if (prop == Prop::title) {
         c.title = trim(unescape(value));
-    } else if (name == "CATEGORIES") {
+    } else if (prop == Prop::categories) {
         for (const std::string& cat : split_value(value, ','))
             if (!trim(cat).empty()) c.categories.push_back(trim(cat));
-    } else if (name == "NOTE") {
+    } else if (prop == Prop::note) {
         const std::string note = trim(unescape(value));
         if (!note.empty()) c.note += (c.note.empty() ? "" : " ") + note;
-    } else if (name == "ADR") {
+    } else if (prop == Prop::adr) {
         const std::vector<std::string> parts = split_value(value, ';');
         ContactAddress a;
         a.pobox = component(parts, 0);
@@ -395,15 +419,15 @@ void apply_property(Reader* r, Card* card, const std::string& name, const std::v
         a.country = component(parts, 6);
         a.pref = is_pref(params);
         c.addresses.push_back(a);
-    } else if (name == "TEL") {
+    } else if (prop == Prop::tel) {
         ContactPhone p;
         p.number = phone_value(unescape(value));
         p.kind = kind_from_types(params);
         p.pref = is_pref(params);
         if (!p.number.empty()) c.phones.push_back(p);
-    } else if (name == "KIND") {
+    } else if (prop == Prop::kind) {
         if (iequals(trim(value), "org")) c.is_org = true;
-    } else if (name == "X-ABSHOWAS") {
+    } else if (prop == Prop::show_as) {
         if (iequals(trim(value), "company")) c.is_org = true;
     } else if (has_no_field(name)) {
         ++r->no_field[name];
@@ -411,13 +435,6 @@ void apply_property(Reader* r, Card* card, const std::string& name, const std::v
         ++r->unknown[name];
     }
     (void)line;
-}
-
-std::string upper(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 void summary(Reader* r, const std::map<std::string, int>& counts, const char* what) {
@@ -456,20 +473,31 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
     r.sink = sink;
     Card card;
     bool seen_card = false;
-    std::string line;
+    std::string line, head, name, value;
+    std::vector<Param> params;
     long line_no = 0;
     bool too_long = false, binary = false;
     while (next_logical(&r, &line, &line_no, &too_long, &binary)) {
-        if (trim(line).empty()) continue;
+        bool blank = true;
+        for (char c : line) blank = blank && (c == ' ' || c == '\t');
+        if (blank) continue;
         const size_t colon = value_colon(line);
-        std::string head = line.substr(0, colon == std::string::npos ? line.size() : colon);
-        std::string name = split_outside_quotes(head, ';')[0];
-        const size_t dot = name.rfind('.');
-        if (dot != std::string::npos) name = name.substr(dot + 1);  // item1.TEL: the group is not kept
-        name = upper(trim(name));
-        const std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+        const size_t head_end = colon == std::string::npos ? line.size() : colon;
+        size_t name_end = line.find(';');
+        if (name_end > head_end) name_end = head_end;
+        // The name without its group (item1.TEL) and blanks, in upper case.
+        size_t name_start = line.rfind('.', name_end == 0 ? 0 : name_end - 1);
+        name_start = name_start == std::string::npos || name_start >= name_end ? 0 : name_start + 1;
+        while (name_start < name_end && (line[name_start] == ' ' || line[name_start] == '\t')) ++name_start;
+        size_t name_stop = name_end;
+        while (name_stop > name_start && (line[name_stop - 1] == ' ' || line[name_stop - 1] == '\t')) --name_stop;
+        name.assign(line, name_start, name_stop - name_start);
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (colon == std::string::npos) value.clear();
+        else value.assign(line, colon + 1, std::string::npos);
 
-        if (!seen_card) {
+    if (!seen_card) {
             if (binary || name != "BEGIN" || !iequals(trim(value), "vcard")) return ReadResult::not_format;
             seen_card = true;
         }
@@ -502,7 +530,8 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             notice(&r, line_no, "malformed line skipped: " + shown);
             continue;
         }
-        const std::vector<Param> params = parse_params(head);
+        head.assign(line, name_end, head_end - name_end);
+        parse_params(head, &params);
         if (too_long) {
             notice(&r, line_no, name + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
             continue;
@@ -519,10 +548,9 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             ++r.no_field[name];
             continue;
         }
-        std::string raw = value;
         if (has_param(params, "ENCODING", "quoted-printable")) {
             bool broken = false;
-            raw = decode_quoted_printable(value, &broken);
+            value = decode_quoted_printable(value, &broken);
             if (broken) notice(&r, line_no, "broken quoted-printable in " + name + ", kept as written");
         }
         Charset charset = Charset::unknown;
@@ -531,7 +559,8 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             if (charset == Charset::unknown)
                 notice(&r, line_no, "unknown character set " + p->value.substr(0, 20) + " in " + name);
         }
-        apply_property(&r, &card, name, params, to_utf8(raw, charset), line_no);
+        if (!is_ascii(value)) value = to_utf8(value, charset);
+        apply_property(&r, &card, name, params, value, line_no);
     }
     if (in->error) return ReadResult::read_error;
     if (!seen_card) return ReadResult::not_format;

@@ -11,6 +11,9 @@ namespace {
 
 // Escapes a text value: backslash, comma, semicolon and line breaks.
 std::string escape(const std::string& text) {
+    bool plain = true;
+    for (char c : text) plain = plain && c != '\\' && c != ',' && c != ';' && c != '\n';
+    if (plain) return text;
     std::string out;
     out.reserve(text.size());
     for (char c : text) {

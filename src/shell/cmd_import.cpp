@@ -95,6 +95,7 @@ bool import_file(const std::string& in_path, Format format, Import* im) {
     const bool as_vcard = format == Format::vcard || (format == Format::any && looks_vcard);
     ContactSink sink{im, take_contact, take_notice};
     const ReadResult result = as_vcard ? vcard_read(&source, &sink) : csv_read_contacts(&source, &sink);
+    source_close(&source);
     if (in != stdin) std::fclose(in);
     if (im->no_memory) {
         std::fprintf(stderr, "telvara import: memory allocation failed\n");

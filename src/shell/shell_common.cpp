@@ -126,7 +126,10 @@ std::string text(const char* field, size_t width) {
 
 std::string phone_with_kind(const PhoneEntry& p) {
     std::string shown = phone_display(p);
-    if (!shown.empty() && p.kind != ' ') shown += " " + std::string(1, p.kind);
+    if (!shown.empty() && p.kind != ' ') {
+        shown.push_back(' ');
+        shown.push_back(p.kind);
+    }
     return shown;
 }
 
