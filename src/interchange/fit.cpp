@@ -51,6 +51,14 @@ std::string one_line(const std::string& text, const char* joiner) {
 
 // Converts, cuts and stores; reports a cut with the width and what was lost.
 void put(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
+    bool plain = true;
+    for (char c : utf8) plain = plain && c >= 0x20 && c < 0x7F;
+    if (plain && utf8.size() <= width) {
+        // Printable ASCII that fits, as nearly every field is: stored as it is.
+        std::memset(field, ' ', width);
+        std::memcpy(field, utf8.data(), utf8.size());
+        return;
+    }
     std::string text = utf8_to_cp437(one_line(utf8, " "), &f->chars);
     std::memset(field, ' ', width);
     if (text.size() > width) {

@@ -120,80 +120,58 @@ bool valid_name(const std::string& name) {
     return true;
 }
 
-// A parameter value: quotes removed, RFC 6868 caret escapes and backslash escapes
-// resolved.
-std::string param_value(const std::string& raw) {
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '"') continue;
-        if (c == '^' && i + 1 < raw.size()) {
-            const char e = raw[i + 1];
-            if (e == 'n') { out.push_back('\n'); ++i; continue; }
-            if (e == '^') { out.push_back('^'); ++i; continue; }
-            if (e == '\'') { out.push_back('"'); ++i; continue; }
-        }
-        if (c == '\\' && i + 1 < raw.size()) {
-            out.push_back(raw[++i]);
-            continue;
-        }
-        out.push_back(c);
-    }
-    return out;
-}
-
-// Splits at the separator where it stands outside quotes.
-std::vector<std::string> split_outside_quotes(const std::string& text, char separator) {
-    std::vector<std::string> parts(1);
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') quoted = !quoted;
-        if (c == '\\' && i + 1 < text.size()) {
-            parts.back().push_back(c);
-            parts.back().push_back(text[++i]);
-            continue;
-        }
-        if (c == separator && !quoted) parts.emplace_back();
-        else parts.back().push_back(c);
-    }
-    return parts;
-}
-
-// The parameters of the text from the first ';' to the colon.
+// The parameters of the text from the first ';' to the colon, walked once: segments
+// at unquoted semicolons, values at unquoted commas.
 void parse_params(const std::string& head, std::vector<Param>* out) {
     std::vector<Param>& params = *out;
     params.clear();
-    if (head.empty()) return;
-    std::vector<std::string> parts = split_outside_quotes(head, ';');
-    for (size_t i = 1; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
-        if (part.empty()) continue;
-        const size_t eq = part.find('=');
+    const size_t n = head.size();
+    size_t i = 0;
+    while (i < n) {
+        if (head[i] == ';') ++i;
+        // One segment: [start, end).
+        const size_t start = i;
+        bool quoted = false;
+        size_t eq = std::string::npos;
+        for (; i < n; ++i) {
+            const char c = head[i];
+            if (c == '"') quoted = !quoted;
+            else if (c == '\\' && i + 1 < n) ++i;
+            else if (!quoted && c == ';') break;
+            else if (!quoted && c == '=' && eq == std::string::npos) eq = i;
+        }
+        const size_t end = i;
+        if (end == start) continue;
         if (eq == std::string::npos) {
             // vCard 2.1 writes bare values: TEL;WORK;FAX, NOTE;QUOTED-PRINTABLE.
-            const std::string v = lower(trim(part));
+            std::string v = lower(trim(head.substr(start, end - start)));
             const bool encoding = v == "quoted-printable" || v == "base64" || v == "b" || v == "8bit" || v == "7bit";
-            params.push_back(Param{encoding ? "ENCODING" : "TYPE", v});
+            params.push_back(Param{encoding ? "ENCODING" : "TYPE", std::move(v)});
             continue;
         }
-        std::string key = part.substr(0, eq);
+        std::string key = trim(head.substr(start, eq - start));
         for (char& c : key)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        key = trim(key);
-        for (const std::string& v : split_outside_quotes(part.substr(eq + 1), ',')) {
-            std::string value = param_value(v);
-            if (key != "TYPE") {
+        // Every type of a list is a value of its own, also in quotes (TYPE="work,voice").
+        const bool list = key == "TYPE";
+        std::string value;
+        bool in_quotes = false;
+        for (size_t k = eq + 1; k <= end; ++k) {
+            const char c = k < end ? head[k] : ',';
+            if (k == end || (c == ',' && (!in_quotes || list))) {
                 params.push_back(Param{key, std::move(value)});
+                value.clear();
                 continue;
             }
-            // A quoted list of types: TYPE="work,voice".
-            size_t start = 0;
-            for (;;) {
-                const size_t comma = value.find(',', start);
-                params.push_back(Param{key, value.substr(start, comma == std::string::npos ? comma : comma - start)});
-                if (comma == std::string::npos) break;
-                start = comma + 1;
+            if (c == '"') {
+                in_quotes = !in_quotes;
+            } else if (c == '^' && k + 1 < end && (head[k + 1] == 'n' || head[k + 1] == '^' || head[k + 1] == '\'')) {
+                const char e = head[++k];
+                value.push_back(e == 'n' ? '\n' : e == '^' ? '^' : '"');
+            } else if (c == '\\' && k + 1 < end) {
+                value.push_back(head[++k]);
+            } else {
+                value.push_back(c);
             }
         }
     }
@@ -263,27 +241,40 @@ std::string unescape(const std::string& text) {
     return out;
 }
 
-// Splits a structured value at unescaped separators, each part unescaped.
-std::vector<std::string> split_value(const std::string& text, char separator) {
-    std::vector<std::string> parts(1);
+// The parts of a structured value, kept from line to line so that their buffers
+// are used again.
+struct Parts {
+    std::vector<std::string> items;
+    size_t count = 0;
+};
+
+// Splits a structured value at unescaped separators, each part unescaped on the way.
+void split_value(const std::string& text, char separator, Parts* parts) {
+    parts->count = 0;
+    const auto next = [&]() -> std::string& {
+        if (parts->items.size() <= parts->count) parts->items.emplace_back();
+        std::string& item = parts->items[parts->count++];
+        item.clear();
+        return item;
+    };
+    std::string* current = &next();
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            parts.back().push_back('\\');
-            parts.back().push_back(text[++i]);
-        } else if (text[i] == separator) {
-            parts.emplace_back();
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            const char e = text[++i];
+            current->push_back(e == 'n' || e == 'N' ? '\n' : e);
+        } else if (c == separator) {
+            current = &next();
         } else {
-            parts.back().push_back(text[i]);
+            current->push_back(c);
         }
     }
-    for (std::string& p : parts) p = unescape(p);
-    return parts;
 }
 
-std::string component(const std::vector<std::string>& parts, size_t i) {
-    if (i >= parts.size()) return std::string();
+std::string component(const Parts& parts, size_t i) {
+    if (i >= parts.count) return std::string();
     // A list inside a component (4.0: "Mary,Ann") reads as words.
-    std::string text = parts[i];
+    std::string text = parts.items[i];
     for (char& c : text)
         if (c == ',') c = ' ';
     return trim(text);
@@ -293,12 +284,14 @@ char kind_from_types(const std::vector<Param>& params) {
     bool fax = false, pager = false, car = false, work = false, home = false;
     for (const Param& p : params) {
         if (p.key != "TYPE") continue;
-        const std::string v = lower(trim(p.value));
-        if (v == "fax") fax = true;
-        else if (v == "pager") pager = true;
-        else if (v == "car" || v == "x-car" || v == "cell" || v == "mobile" || v == "iphone") car = true;
-        else if (v == "work") work = true;
-        else if (v == "home") home = true;
+        const std::string& v = p.value;
+        if (iequals(v, "fax")) fax = true;
+        else if (iequals(v, "pager")) pager = true;
+        else if (iequals(v, "car") || iequals(v, "x-car") || iequals(v, "cell") || iequals(v, "mobile") ||
+                 iequals(v, "iphone"))
+            car = true;
+        else if (iequals(v, "work")) work = true;
+        else if (iequals(v, "home")) home = true;
     }
     if (fax) return 'F';
     if (pager) return 'P';
@@ -349,7 +342,7 @@ bool has_no_field(const std::string& name) {
 }
 
 // The properties that fill a contact, known by their upper-case names.
-enum class Prop { n, fn, org, title, categories, note, adr, tel, kind, show_as, other };
+enum class Prop { n, fn, org, title, categories, note, adr, tel, kind, show_as, begin, end, version, bookkeeping, other };
 
 Prop prop_of(const std::string& name) {
     switch (name.size()) {
@@ -359,12 +352,18 @@ Prop prop_of(const std::string& name) {
         if (name == "ORG") return Prop::org;
         if (name == "ADR") return Prop::adr;
         if (name == "TEL") return Prop::tel;
+        if (name == "END") return Prop::end;
+        if (name == "UID" || name == "REV") return Prop::bookkeeping;
         return Prop::other;
     case 4:
         if (name == "NOTE") return Prop::note;
         if (name == "KIND") return Prop::kind;
         return Prop::other;
-    case 5: return name == "TITLE" ? Prop::title : Prop::other;
+    case 5:
+        if (name == "TITLE") return Prop::title;
+        if (name == "BEGIN") return Prop::begin;
+        return Prop::other;
+    case 7: return name == "VERSION" ? Prop::version : Prop::other;
     case 10: return name == "CATEGORIES" ? Prop::categories : Prop::other;
     case 10 + 1: return name == "X-ABSHOWAS" ? Prop::show_as : Prop::other;
     default: return Prop::other;
@@ -377,12 +376,27 @@ struct Card {
     int version = 0;  // 21, 30, 40 once VERSION is read
 };
 
-void apply_property(Reader* r, Card* card, const std::string& name, const std::vector<Param>& params,
-                    const std::string& value, long line) {
+// Empties the card for the next one; the strings keep their buffers.
+void reset_card(Card* card) {
     Contact& c = card->contact;
-    const Prop prop = prop_of(name);
+    for (std::string* s : {&c.family, &c.given, &c.middle, &c.prefix, &c.suffix, &c.formatted, &c.org,
+                           &c.department, &c.title, &c.note})
+        s->clear();
+    c.line = 0;
+    c.is_org = false;
+    c.categories.clear();
+    c.phones.clear();
+    c.addresses.clear();
+    card->open = false;
+    card->version = 0;
+}
+
+void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, const std::vector<Param>& params,
+                    const std::string& value) {
+    Contact& c = card->contact;
+    static Parts parts;
     if (prop == Prop::n) {
-        const std::vector<std::string> parts = split_value(value, ';');
+        split_value(value, ';', &parts);
         c.family = component(parts, 0);
         c.given = component(parts, 1);
         c.middle = component(parts, 2);
@@ -391,10 +405,10 @@ void apply_property(Reader* r, Card* card, const std::string& name, const std::v
     } else if (prop == Prop::fn) {
         c.formatted = trim(unescape(value));
     } else if (prop == Prop::org) {
-        const std::vector<std::string> parts = split_value(value, ';');
-        c.org = trim(parts[0]);
-        for (size_t i = 1; i < parts.size(); ++i) {
-            const std::string unit = trim(parts[i]);
+        split_value(value, ';', &parts);
+        c.org = trim(parts.items[0]);
+        for (size_t i = 1; i < parts.count; ++i) {
+            const std::string unit = trim(parts.items[i]);
             if (unit.empty()) continue;
             if (!c.department.empty()) c.department += ", ";
             c.department += unit;
@@ -402,17 +416,18 @@ void apply_property(Reader* r, Card* card, const std::string& name, const std::v
     } else if (prop == Prop::title) {
         c.title = trim(unescape(value));
     } else if (prop == Prop::categories) {
-        for (const std::string& cat : split_value(value, ','))
-            if (!trim(cat).empty()) c.categories.push_back(trim(cat));
+        split_value(value, ',', &parts);
+        for (size_t i = 0; i < parts.count; ++i)
+            if (!trim(parts.items[i]).empty()) c.categories.push_back(trim(parts.items[i]));
     } else if (prop == Prop::note) {
         const std::string note = trim(unescape(value));
         if (!note.empty()) c.note += (c.note.empty() ? "" : " ") + note;
     } else if (prop == Prop::adr) {
-        const std::vector<std::string> parts = split_value(value, ';');
+        split_value(value, ';', &parts);
         ContactAddress a;
         a.pobox = component(parts, 0);
         a.extended = component(parts, 1);
-        a.street = trim(parts.size() > 2 ? parts[2] : std::string());
+        a.street = trim(parts.count > 2 ? parts.items[2] : std::string());
         a.city = component(parts, 3);
         a.region = component(parts, 4);
         a.postcode = component(parts, 5);
@@ -434,7 +449,6 @@ void apply_property(Reader* r, Card* card, const std::string& name, const std::v
     } else {
         ++r->unknown[name];
     }
-    (void)line;
 }
 
 void summary(Reader* r, const std::map<std::string, int>& counts, const char* what) {
@@ -478,9 +492,9 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
     long line_no = 0;
     bool too_long = false, binary = false;
     while (next_logical(&r, &line, &line_no, &too_long, &binary)) {
-        bool blank = true;
-        for (char c : line) blank = blank && (c == ' ' || c == '\t');
-        if (blank) continue;
+        size_t first = 0;
+        while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+        if (first == line.size()) continue;
         const size_t colon = value_colon(line);
         const size_t head_end = colon == std::string::npos ? line.size() : colon;
         size_t name_end = line.find(';');
@@ -496,16 +510,17 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (colon == std::string::npos) value.clear();
         else value.assign(line, colon + 1, std::string::npos);
+        const Prop prop = prop_of(name);
 
     if (!seen_card) {
-            if (binary || name != "BEGIN" || !iequals(trim(value), "vcard")) return ReadResult::not_format;
+            if (binary || prop != Prop::begin || !iequals(trim(value), "vcard")) return ReadResult::not_format;
             seen_card = true;
         }
-        if (name == "BEGIN" && iequals(trim(value), "vcard")) {
+        if (prop == Prop::begin && iequals(trim(value), "vcard")) {
             if (card.open)
                 notice(&r, card.contact.line, "card without END:VCARD, not imported (a new card begins at line " +
                                                   std::to_string(line_no) + ")");
-            card = Card();
+            reset_card(&card);
             card.open = true;
             card.contact.line = line_no;
             continue;
@@ -514,7 +529,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             notice(&r, line_no, "text outside a card, skipped");
             continue;
         }
-        if (name == "END" && iequals(trim(value), "vcard")) {
+        if (prop == Prop::end && iequals(trim(value), "vcard")) {
             card.open = false;
             if (!sink->contact(sink->context, card.contact)) return ReadResult::stopped;
             continue;
@@ -536,31 +551,42 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             notice(&r, line_no, name + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
             continue;
         }
-        if (name == "VERSION") {
+        if (prop == Prop::version) {
             const std::string v = trim(value);
             card.version = v == "2.1" ? 21 : v == "3.0" ? 30 : v == "4.0" ? 40 : 0;
             if (card.version == 0) notice(&r, line_no, "unknown vCard version " + v.substr(0, 10) + ", read as 3.0");
             continue;
         }
-        if (is_bookkeeping(name)) continue;
-        if (has_param(params, "ENCODING", "base64") || has_param(params, "ENCODING", "b") ||
-            has_param(params, "VALUE", "binary")) {
+        if (prop == Prop::bookkeeping || (prop == Prop::other && is_bookkeeping(name))) continue;
+        bool base64 = false, quoted_printable = false;
+        const Param* charset_param = nullptr;
+        for (const Param& p : params) {
+            if (p.key == "ENCODING") {
+                base64 = base64 || iequals(p.value, "base64") || iequals(p.value, "b");
+                quoted_printable = quoted_printable || iequals(p.value, "quoted-printable");
+            } else if (p.key == "VALUE") {
+                base64 = base64 || iequals(p.value, "binary");
+            } else if (p.key == "CHARSET") {
+                charset_param = &p;
+            }
+        }
+        if (base64) {
             ++r.no_field[name];
             continue;
         }
-        if (has_param(params, "ENCODING", "quoted-printable")) {
+        if (quoted_printable) {
             bool broken = false;
             value = decode_quoted_printable(value, &broken);
             if (broken) notice(&r, line_no, "broken quoted-printable in " + name + ", kept as written");
         }
         Charset charset = Charset::unknown;
-        if (const Param* p = find_param(params, "CHARSET")) {
+        if (const Param* p = charset_param) {
             charset = charset_from_name(p->value);
             if (charset == Charset::unknown)
                 notice(&r, line_no, "unknown character set " + p->value.substr(0, 20) + " in " + name);
         }
         if (!is_ascii(value)) value = to_utf8(value, charset);
-        apply_property(&r, &card, name, params, value, line_no);
+        apply_property(&r, &card, prop, name, params, value);
     }
     if (in->error) return ReadResult::read_error;
     if (!seen_card) return ReadResult::not_format;

@@ -2,37 +2,42 @@
 // print it); a record without a name is an organisation, named by its company. The
 // group is the category, the suite the extended address, and each telephone entry
 // a TEL with its kind as the type, written as a +1 number when it has an area code.
+// Each content line is built in one buffer, the fields turned from code page 437
+// into UTF-8 and escaped on the way, and then folded into the output.
 #include "interchange/vcard_writer.h"
+
+#include <cstdint>
+#include <cstring>
 
 #include "interchange/fit.h"
 #include "interchange/text.h"
+#include "platform/cp437.h"
 
 namespace {
 
-// Escapes a text value: backslash, comma, semicolon and line breaks.
-std::string escape(const std::string& text) {
-    bool plain = true;
-    for (char c : text) plain = plain && c != '\\' && c != ',' && c != ';' && c != '\n';
-    if (plain) return text;
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\\' || c == ',' || c == ';') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
+// The length of the field without its trailing blanks.
+size_t used(const char* field, size_t width) {
+    while (width > 0 && field[width - 1] == ' ') --width;
+    return width;
 }
 
-std::string text_of(const char* field, size_t width) {
-    const std::string bytes = field_text(field, width);
-    return cp437_to_utf8(bytes.data(), bytes.size());
+// Appends the bytes as UTF-8 text, escaping backslash, comma, semicolon and line
+// breaks when escaped is set.
+void put_text(std::string* line, const char* bytes, size_t length, bool escaped = true) {
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t b = static_cast<uint8_t>(bytes[i]);
+        if (b >= 0x80) {
+            utf8_append(line, cp437_unicode(b));
+        } else if (b < 0x20) {
+            line->push_back(' ');
+        } else {
+            if (escaped && (b == '\\' || b == ',' || b == ';')) line->push_back('\\');
+            line->push_back(static_cast<char>(b));
+        }
+    }
 }
+
+void put_field(std::string* line, const char* field, size_t width) { put_text(line, field, used(field, width)); }
 
 // Appends the content line folded at 75 octets, never inside a UTF-8 character.
 void put_line(std::string* out, const std::string& line) {
@@ -42,19 +47,15 @@ void put_line(std::string* out, const std::string& line) {
         size_t cut = start + limit;
         while (cut > start && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
         out->append(line, start, cut - start);
-        *out += "\r\n ";
+        out->append("\r\n ", 3);
         start = cut;
         limit = 74;  // the leading blank of a continuation counts
     }
     out->append(line, start, std::string::npos);
-    *out += "\r\n";
+    out->append("\r\n", 2);
 }
 
-bool blank(const char* field, size_t width) {
-    for (size_t i = 0; i < width; ++i)
-        if (field[i] != ' ') return false;
-    return true;
-}
+bool blank(const char* field, size_t width) { return used(field, width) == 0; }
 
 const char* tel_type(char kind, int version) {
     switch (kind) {
@@ -69,57 +70,107 @@ const char* tel_type(char kind, int version) {
 
 // "+1-416-555-1234", or "555-1234" without an area code; the parts as stored when
 // they are not digits.
-std::string tel_value(const PhoneEntry& p) {
-    const std::string area = text_of(p.area, 3);
-    const std::string exchange = text_of(p.exchange, 3);
-    const std::string number = text_of(p.number, 4);
-    if (trim(area).empty()) return exchange + "-" + number;
-    return "+1-" + area + "-" + exchange + "-" + number;
+void put_tel_value(std::string* line, const PhoneEntry& p) {
+    if (!blank(p.area, 3)) {
+        line->append("+1-", 3);
+        put_text(line, p.area, used(p.area, 3), false);
+        line->push_back('-');
+    }
+    put_text(line, p.exchange, used(p.exchange, 3), false);
+    line->push_back('-');
+    put_text(line, p.number, used(p.number, 4), false);
 }
 
 }  // namespace
 
 void vcard_write_record(const AddressRecord& r, int version, std::string* out) {
     const int v = version == 4 ? 4 : 3;
-    put_line(out, "BEGIN:VCARD");
-    put_line(out, v == 4 ? "VERSION:4.0" : "VERSION:3.0");
-    const bool named = is_named_for_sort(r);
-    const std::string company = text_of(r.company, sizeof r.company);
-    if (named) {
-        const std::string stored = text_of(r.name, sizeof r.name);
-        const size_t comma = stored.find(',');
-        std::string family = stored, given;
-        if (comma != std::string::npos && comma > 0) {
-            family = trim(stored.substr(0, comma));
-            given = trim(stored.substr(comma + 1));
-        }
+    static std::string line;  // one buffer for every line, kept from card to card
+    out->append(v == 4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n");
+    const size_t company_used = used(r.company, sizeof r.company);
+    if (is_named_for_sort(r)) {
+        const size_t name_used = used(r.name, sizeof r.name);
+        const char* comma = static_cast<const char*>(std::memchr(r.name, ',', name_used));
         const std::string natural = natural_name(r.name);
-        put_line(out, "FN:" + escape(cp437_to_utf8(natural.data(), natural.size())));
-        put_line(out, "N:" + escape(family) + ";" + escape(given) + ";;;");
+        line.assign("FN:");
+        put_text(&line, natural.data(), natural.size());
+        put_line(out, line);
+        line.assign("N:");
+        if (comma == nullptr || comma == r.name) {
+            put_text(&line, r.name, name_used);
+            line.append(";;;;");
+        } else {
+            // Family and given names without the blanks around the comma.
+            size_t family = static_cast<size_t>(comma - r.name);
+            size_t first = 0;
+            while (first < family && r.name[first] == ' ') ++first;
+            while (family > first && r.name[family - 1] == ' ') --family;
+            put_text(&line, r.name + first, family - first);
+            line.push_back(';');
+            size_t given = static_cast<size_t>(comma - r.name) + 1;
+            while (given < name_used && r.name[given] == ' ') ++given;
+            put_text(&line, r.name + given, name_used - given);
+            line.append(";;;");
+        }
+        put_line(out, line);
     } else {
-        if (v == 4) put_line(out, "KIND:org");
-        put_line(out, "FN:" + escape(trim(company)));
+        if (v == 4) out->append("KIND:org\r\n");
+        size_t first = 0;
+        while (first < company_used && r.company[first] == ' ') ++first;
+        line.assign("FN:");
+        put_text(&line, r.company + first, company_used - first);
+        put_line(out, line);
         // 3.0 requires N; an organisation has an empty one.
-        if (v == 3) put_line(out, "N:;;;;");
+        if (v == 3) out->append("N:;;;;\r\n");
     }
-    if (!company.empty()) put_line(out, "ORG:" + escape(company));
-    if (!blank(r.title, sizeof r.title)) put_line(out, "TITLE:" + escape(text_of(r.title, sizeof r.title)));
-    if (!blank(r.group, sizeof r.group)) put_line(out, "CATEGORIES:" + escape(text_of(r.group, sizeof r.group)));
+    if (company_used > 0) {
+        line.assign("ORG:");
+        put_field(&line, r.company, sizeof r.company);
+        put_line(out, line);
+    }
+    if (!blank(r.title, sizeof r.title)) {
+        line.assign("TITLE:");
+        put_field(&line, r.title, sizeof r.title);
+        put_line(out, line);
+    }
+    if (!blank(r.group, sizeof r.group)) {
+        line.assign("CATEGORIES:");
+        put_field(&line, r.group, sizeof r.group);
+        put_line(out, line);
+    }
     if (!blank(r.address, sizeof r.address) || !blank(r.suite, sizeof r.suite) || !blank(r.city, sizeof r.city) ||
         !blank(r.prov_st, sizeof r.prov_st) || !blank(r.pcode, sizeof r.pcode)) {
-        put_line(out, std::string(v == 4 ? "ADR;TYPE=work:;" : "ADR;TYPE=WORK:;") +
-                          escape(text_of(r.suite, sizeof r.suite)) + ";" +
-                          escape(text_of(r.address, sizeof r.address)) + ";" +
-                          escape(text_of(r.city, sizeof r.city)) + ";" +
-                          escape(text_of(r.prov_st, sizeof r.prov_st)) + ";" +
-                          escape(text_of(r.pcode, sizeof r.pcode)) + ";");
+        line.assign(v == 4 ? "ADR;TYPE=work:;" : "ADR;TYPE=WORK:;");
+        put_field(&line, r.suite, sizeof r.suite);
+        line.push_back(';');
+        put_field(&line, r.address, sizeof r.address);
+        line.push_back(';');
+        put_field(&line, r.city, sizeof r.city);
+        line.push_back(';');
+        put_field(&line, r.prov_st, sizeof r.prov_st);
+        line.push_back(';');
+        put_field(&line, r.pcode, sizeof r.pcode);
+        line.push_back(';');
+        put_line(out, line);
     }
     for (const PhoneEntry& p : r.phone) {
         if (blank(p.area, 3) && blank(p.exchange, 3) && blank(p.number, 4)) continue;
-        const std::string value = tel_value(p);
-        if (v == 4) put_line(out, std::string("TEL;VALUE=uri;TYPE=\"") + tel_type(p.kind, 4) + "\":tel:" + value);
-        else put_line(out, std::string("TEL;TYPE=") + tel_type(p.kind, 3) + ":" + value);
+        if (v == 4) {
+            line.assign("TEL;VALUE=uri;TYPE=\"");
+            line.append(tel_type(p.kind, 4));
+            line.append("\":tel:");
+        } else {
+            line.assign("TEL;TYPE=");
+            line.append(tel_type(p.kind, 3));
+            line.push_back(':');
+        }
+        put_tel_value(&line, p);
+        put_line(out, line);
     }
-    if (!blank(r.note, sizeof r.note)) put_line(out, "NOTE:" + escape(text_of(r.note, sizeof r.note)));
-    put_line(out, "END:VCARD");
+    if (!blank(r.note, sizeof r.note)) {
+        line.assign("NOTE:");
+        put_field(&line, r.note, sizeof r.note);
+        put_line(out, line);
+    }
+    out->append("END:VCARD\r\n");
 }
