@@ -19,7 +19,7 @@ void directory_box(int top, const char* question) {
     set_window(top, 28, top + 4, 71);
     set_background(4);
     clear_window();
-    set_text_colour(live_colours().frame);
+    set_text_colour(start_colours().frame);
     draw_frame(5, 44);
     set_text_colour(15);
     put_text_at(2, 3, question);

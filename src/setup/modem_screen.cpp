@@ -25,7 +25,7 @@ char* dial_string(int n) { return g_setup.prefix_suffix + kDialWidth * (n - 1); 
 // Dial string n in its row of the box, white on the screen background.
 void show_dial_string(int n) {
     set_window(16 + n, 29, 16 + n, 34);
-    set_background(live_colours().screen_background);
+    set_background(start_colours().screen_background);
     set_text_colour(15);
     clear_window();
     put_setting_text(dial_string(n), kDialWidth);
@@ -47,7 +47,7 @@ void draw_screen() {
     put_text_at(1, 1, " PREFIX/");
     put_text_at(2, 1, " SUFFIX");
     clear_area(16, 28, 22, 36);
-    set_text_colour(live_colours().frame);
+    set_text_colour(start_colours().frame);
     draw_frame(7, 9);
     for (int n = 1; n <= 5; ++n) show_dial_string(n);
     show_title(14, 45, 53, " LOG CALLS");

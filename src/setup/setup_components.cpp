@@ -67,7 +67,7 @@ bool takes_f2(int width) { return width == 8 || width == 9 || width == 40; }
 LineRules setting_rules(int width, int mode) {
     LineRules r{};
     r.field_end = FieldEnd::alternate;
-    r.background_after = live_colours().field_after;
+    r.background_after = start_colours().field_after;
     if (mode == kSettingKeys) {
         r.endings = kKeyModeEndings;
         r.ending_count = count_of(kKeyModeEndings);
@@ -199,17 +199,27 @@ void show_setup_message(const char* text) {
     set_text_colour(15);
 }
 
-void clear_area(int top, int left, int bottom, int right) {
+namespace {
+
+void clear_with(int background, int top, int left, int bottom, int right) {
     set_window(top, left, bottom, right);
-    set_background(live_colours().screen_background);
+    set_background(background);
     clear_window();
 }
 
+}  // namespace
+
+void clear_area(int top, int left, int bottom, int right) {
+    clear_with(start_colours().screen_background, top, left, bottom, right);
+}
+
+// Unlike the other screens' clears, this one follows the monitor setting as it is now.
 void clear_modem_screen() {
-    clear_area(6, 28, 12, 38);
-    clear_area(14, 45, 19, 55);
-    clear_area(6, 45, 9, 55);
-    clear_area(14, 28, 22, 37);
+    const int background = live_colours().screen_background;
+    clear_with(background, 6, 28, 12, 38);
+    clear_with(background, 14, 45, 19, 55);
+    clear_with(background, 6, 45, 9, 55);
+    clear_with(background, 14, 28, 22, 37);
 }
 
 void show_title(int row, int left, int right, const char* text) {

@@ -71,10 +71,10 @@ void mark_choice(int row, int col, int count, int value);
 // The red message box of rows 21-23, columns 17-57 with the text blinking; no key.
 void show_setup_message(const char* text);
 
-// Clears the areas of the modem options screen.
+// Clears the areas of the modem options screen on the current monitor's background.
 void clear_modem_screen();
 
-// Clears the screen rectangle with the screen background of the monitor setting.
+// Clears the screen rectangle with the screen background read at start.
 void clear_area(int top, int left, int bottom, int right);
 // A one-row title: the window cleared red and the text written white from its first
 // cell.

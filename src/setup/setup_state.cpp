@@ -23,6 +23,7 @@ SetupColours setup_colours(int monitor) {
 }
 
 SetupColours live_colours() { return setup_colours(g_setup.monitor); }
+SetupColours start_colours() { return setup_colours(g_start_monitor); }
 
 void setup_clock_follow_monitor() {
     const SetupColours c = live_colours();

@@ -20,11 +20,14 @@ struct SetupColours {
     int field_after;        // a field's background once its edit is over: blue / black
 };
 SetupColours setup_colours(int monitor);
-// The colours of the monitor setting as it stands now (the lists, check marks, boxes
-// and the clock follow a change at once).
+// The colours of the monitor setting as it stands now (the lists, check marks, the
+// message and rejection boxes, the modem screen's clear and the clock follow a change
+// at once).
 SetupColours live_colours();
-// The monitor setting read at start: the menu's own windows keep its colours.
+// The monitor setting read at start: the menu and the option screens' own areas,
+// boxes and fields keep its colours.
 extern int g_start_monitor;
+SetupColours start_colours();
 
 // Brings the clock's colours in line with the monitor setting; called at start and
 // whenever the setting changes.

@@ -346,8 +346,21 @@ TEST_F(Screens, MonochromeChangesTheListColoursAtOnce) {
     g_setup.monitor = 1;
     run(kDown + kEnter + kF10, monitor_screen);
     EXPECT_TRUE(g_setup_changed);
-    for (int row = 6; row <= 9; ++row) ASSERT_EQ(headless_text(row, 28, 15), blanks(15)) << row;
-    EXPECT_EQ(headless_bg(6, 28), 0);  // the new screen background
+    // The screen's own areas keep the background of the start: the area is cleared grey.
+    for (int row = 6; row <= 9; ++row) {
+        ASSERT_EQ(headless_text(row, 28, 15), blanks(15)) << row;
+        for (int col = 28; col <= 42; ++col) ASSERT_EQ(headless_bg(row, col), 7) << row << "," << col;
+    }
+    // The directory box and its field too; the rejection box follows the new setting.
+    look("NOWHERE" + kEnter, user_dir_screen);
+    EXPECT_EQ(headless_colour(6, 28), 0);
+    EXPECT_EQ(headless_colour(12, 28), 15);
+    run(kEsc, user_dir_screen);
+    EXPECT_EQ(headless_bg(6, 28), 7);
+    // A field left without its text stays blue, and the lists are white on black.
+    look(kEnter + "X" + kShiftTab, mail_merge_screen);
+    EXPECT_EQ(headless_bg(16, 31), 1);
+    EXPECT_EQ(headless_bg(8, 29), 0);
 }
 
 TEST_F(Screens, KeypadKeys) {

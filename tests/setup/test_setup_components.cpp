@@ -227,7 +227,9 @@ TEST_F(SettingFieldTest, EndOfFieldAlternatesBetweenRefusingAndReplacing) {
 
 TEST_F(SettingFieldTest, FieldShowsBlackWhileEditedAndBlueOrBlackAfter) {
     for (int monitor : {1, 2}) {
-        g_setup.monitor = static_cast<int16_t>(monitor);
+        // The field's colour after editing is the one of the monitor setting at start.
+        g_start_monitor = monitor;
+        g_setup.monitor = static_cast<int16_t>(3 - monitor);
         set_window(10, 20, 10, 72);
         set_text_colour(15);
         const std::string text = "C:\\WIDE" + blanks(46);
