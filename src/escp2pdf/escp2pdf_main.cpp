@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,26 +53,93 @@ struct Options {
 
 void complain(const std::string& text) { std::fprintf(stderr, "telvara-escp2pdf: %s\n", text.c_str()); }
 
-// The whole of standard input; false on a read error (what came before is kept).
-bool read_all(std::vector<uint8_t>* bytes, std::string* error) {
+// Standard input up to this size is kept in memory; a longer job goes on into an
+// unnamed temporary file, read back through a mapping, so that the job's bytes are
+// never held in the process's own memory whatever their length.
+constexpr size_t kInMemory = 32u << 20;
+
+struct Input {
+    std::vector<uint8_t> memory;
+    void* mapped = nullptr;
+    size_t size = 0;
+    const uint8_t* data = nullptr;
+};
+
+bool write_all(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The whole of standard input; false (with the reason) on an error that leaves
+// the job unusable. A read error keeps what came before it (error set, true).
+bool read_input(Input* in, std::string* error) {
     unsigned char buffer[65536];
+    FILE* spill = nullptr;
+    int spill_fd = -1;
+    bool ok = true;
     for (;;) {
         ssize_t n = read(0, buffer, sizeof buffer);
-        if (n > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-        else if (n == 0) return true;
-        else if (errno != EINTR) {
-            *error = std::string("cannot read standard input: ") + std::strerror(errno);
-            return false;
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = std::string("cannot read standard input: ") + std::strerror(errno) +
+                     " (the job is taken as far as it came)";
+            break;
         }
+        if (!spill && in->memory.size() + static_cast<size_t>(n) > kInMemory) {
+            spill = tmpfile();
+            if (spill) {
+                spill_fd = fileno(spill);
+                if (!write_all(spill_fd, in->memory.data(), in->memory.size())) ok = false;
+                in->memory = std::vector<uint8_t>();
+            }
+        }
+        if (spill) {
+            if (ok && !write_all(spill_fd, buffer, static_cast<size_t>(n))) ok = false;
+        } else {
+            in->memory.insert(in->memory.end(), buffer, buffer + n);
+        }
+        in->size += static_cast<size_t>(n);
     }
+    if (!spill) {
+        in->data = in->memory.data();
+        return true;
+    }
+    if (ok) {
+        in->mapped = mmap(nullptr, in->size, PROT_READ, MAP_PRIVATE, spill_fd, 0);
+        if (in->mapped == MAP_FAILED) in->mapped = nullptr;
+    }
+    int reason = errno;
+    std::fclose(spill);  // the mapping keeps the file's pages
+    if (!in->mapped) {
+        *error = std::string("cannot keep the job of ") + std::to_string(in->size) +
+                 " bytes in a temporary file: " + std::strerror(ok ? reason : errno);
+        return false;
+    }
+    madvise(in->mapped, in->size, MADV_SEQUENTIAL);
+    in->data = static_cast<const uint8_t*>(in->mapped);
+    return true;
+}
+
+void release_input(Input* in) {
+    if (in->mapped) munmap(in->mapped, in->size);
+    in->mapped = nullptr;
 }
 
 // Reads and drops standard input, so that a writer into a pipe is not cut off.
 void drain_input() {
     if (isatty(0)) return;
-    std::vector<uint8_t> unused;
-    std::string error;
-    read_all(&unused, &error);
+    unsigned char buffer[65536];
+    for (;;) {
+        ssize_t n = read(0, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR)) return;
+    }
 }
 
 // 0 parsed, 1 --help or --version done, 2 usage error.
@@ -163,7 +231,9 @@ bool write_fd(void* closure, const unsigned char* data, unsigned int length) {
 }
 
 // Writes through a temporary file beside path, renamed over it only when complete,
-// so that a failed write never leaves a cut document under the name.
+// so that a failed write never leaves a cut document under the name. produce
+// returns 0 when it wrote everything, 1 when writing failed, 2 when it stopped for
+// a reason it has reported itself.
 template <typename Produce>
 int write_file(const std::string& path, Produce produce) {
     std::string temporary = path + ".part";
@@ -175,6 +245,10 @@ int write_file(const std::string& path, Produce produce) {
     FileOut out = {fd, 0};
     int failed = produce(&out);
     if (close(fd) != 0 && out.error == 0) out.error = errno;
+    if (failed == 2) {
+        unlink(temporary.c_str());
+        return 1;
+    }
     if (failed || out.error != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
         int error = out.error ? out.error : errno;
         unlink(temporary.c_str());
@@ -182,6 +256,51 @@ int write_file(const std::string& path, Produce produce) {
         return 1;
     }
     return 0;
+}
+
+// The mapped pages of a long job that the interpreter has read are given back as it
+// goes, so that they do not stay in the process's resident memory.
+void forget_read(const Input& in, size_t read) {
+    const size_t page = 1u << 20;
+    if (in.mapped && read >= page) madvise(in.mapped, read / page * page, MADV_DONTNEED);
+}
+
+// One pass over the job: the first counts the sheets its pages will fill, the
+// second (with out) draws them.
+struct Pass {
+    const Input* input = nullptr;
+    EscpPlacer placer;
+    EscpOutput* out = nullptr;
+};
+
+void take_page(void* closure, EscpPage* page, size_t read) {
+    Pass* pass = static_cast<Pass*>(closure);
+    forget_read(*pass->input, read);
+    if (!page) return;
+    if (pass->out) {
+        escp_output_form(pass->out, *page);
+        return;
+    }
+    EscpJob sizes;  // the width plays no part in where a form goes
+    EscpPlaced placed;
+    escp_place(&pass->placer, sizes, *page, 0, &placed);
+    pass->placer.current.forms.clear();
+}
+
+struct Pictures {
+    std::string dir;
+    int digits = 3;  // page-001.png, more digits past 999 pages
+    bool failed = false;
+};
+
+int write_picture(void* closure, size_t number, cairo_surface_t* image) {
+    Pictures* pictures = static_cast<Pictures*>(closure);
+    std::string name = std::to_string(number);
+    name.insert(0, pictures->digits > static_cast<int>(name.size()) ? pictures->digits - name.size() : 0, '0');
+    int status = write_file(pictures->dir + "/page-" + name + ".png",
+                            [&](FileOut* out) { return escp_write_picture(image, write_fd, out); });
+    if (status != 0) pictures->failed = true;
+    return status;
 }
 
 }  // namespace
@@ -202,59 +321,87 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<uint8_t> bytes;
+    Input input;
     std::string error;
-    if (!read_all(&bytes, &error)) complain(error + " (the job is taken as far as it came)");
-    EscpJob job = escp_interpret(bytes.data(), bytes.size());
+    bool readable = read_input(&input, &error);
+    if (!error.empty()) complain(error);
+    if (!readable) return 1;
+
+    // A first pass for the job's widest line (the width of its short forms), its
+    // pages and sheets; the second draws each page as it comes.
+    Pass first;
+    first.input = &input;
+    first.placer.sheet = options.sheet;
+    EscpJob job = escp_run(input.data, input.size, {&first, take_page, false});
+    job.pages.clear();
     std::string skipped = escp_skip_summary(job);
     if (!skipped.empty()) complain(skipped);
     if (job.pages_capped)
         complain("the job feeds more than " + std::to_string(kEscpMaxPages) + " pages; the rest are left out");
-    if (job.pages.empty()) {
+    if (job.marks_capped)
+        complain("a page prints more than " + std::to_string(kEscpMaxMarks) +
+                 " characters over one another; the rest are left out");
+    if (job.page_count == 0) {
+        release_input(&input);
         complain("the job prints nothing: there is no page to write");
         return 1;
     }
 
     std::string font_file = options.font.empty() ? escp_default_font_file() : options.font;
     if (font_file.empty()) {
+        release_input(&input);
         complain("no font: install Liberation Mono (Debian fonts-liberation2) or give --font FILE.ttf");
         return 1;
     }
     EscpFont font;
     if (escp_font_open(font_file, &font, &error) != 0) {
+        release_input(&input);
         complain(error);
         return 1;
     }
 
-    std::vector<EscpSheetPage> sheets = escp_layout(job, options.sheet);
-    std::string date = document_date();
+    Pictures pictures;
+    pictures.dir = options.png_dir;
+    for (size_t n = first.placer.sheets; n >= 1000; n /= 10) ++pictures.digits;
+    if (!options.png_dir.empty() && mkdir(options.png_dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        release_input(&input);
+        escp_font_close(&font);
+        complain("cannot make the folder " + options.png_dir + ": " + std::strerror(errno));
+        return 1;
+    }
+
+    EscpOutput out;
+    Pass second;
+    second.input = &input;
+    second.out = &out;
+    out.job = &job;
+    out.font = &font;
+    out.sheet = options.sheet;
+    out.date = document_date();
+    if (!options.png_dir.empty()) {
+        out.picture = write_picture;
+        out.picture_closure = &pictures;
+    }
+    auto render = [&](FileOut* pdf) {
+        if (pdf) out.pdf = {write_fd, pdf, false};
+        escp_run(input.data, input.size, {&second, take_page, true});
+        return escp_output_end(&out);
+    };
     int status = 0;
     if (pdf_to_stdout) {
-        FileOut out = {1, 0};
-        if (escp_write_pdf(job, sheets, font, date, write_fd, &out) != 0) {
-            complain(std::string("cannot write the PDF to standard output: ") + std::strerror(out.error ? out.error : EIO));
+        FileOut stdout_file = {1, 0};
+        if (render(&stdout_file) != 0) {
+            complain(std::string("cannot write the PDF to standard output: ") +
+                     std::strerror(stdout_file.error ? stdout_file.error : EIO));
             status = 1;
         }
     } else if (!options.output.empty()) {
-        status = write_file(options.output, [&](FileOut* out) {
-            return escp_write_pdf(job, sheets, font, date, write_fd, out);
-        });
+        // A picture that cannot be written stops the document too (it said why).
+        status = write_file(options.output, [&](FileOut* pdf) { return render(pdf) == 0 ? 0 : pictures.failed ? 2 : 1; });
+    } else {
+        status = render(nullptr);
     }
-    if (status == 0 && !options.png_dir.empty()) {
-        if (mkdir(options.png_dir.c_str(), 0777) != 0 && errno != EEXIST) {
-            complain("cannot make the folder " + options.png_dir + ": " + std::strerror(errno));
-            status = 1;
-        }
-        int digits = 3;
-        for (size_t n = sheets.size(); n >= 1000; n /= 10) ++digits;
-        for (size_t i = 0; status == 0 && i < sheets.size(); ++i) {
-            std::string number = std::to_string(i + 1);
-            number.insert(0, digits > static_cast<int>(number.size()) ? digits - number.size() : 0, '0');
-            status = write_file(options.png_dir + "/page-" + number + ".png", [&](FileOut* out) {
-                return escp_write_png(job, sheets[i], font, write_fd, out);
-            });
-        }
-    }
+    release_input(&input);
     escp_font_close(&font);
     return status;
 }

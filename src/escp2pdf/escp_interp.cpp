@@ -110,8 +110,11 @@ void finish_page(Printer* p, int64_t end) {
     p->page.form_length = p->form_length;
     if (p->job.page_count < kEscpMaxPages) {
         ++p->job.page_count;
-        if (p->sink.page) p->sink.page(p->sink.closure, &p->page);
-    } else p->job.pages_capped = true;
+        if (p->sink.page) p->sink.page(p->sink.closure, &p->page, p->at);
+    } else {
+        p->job.pages_capped = true;
+        if (p->sink.page) p->sink.page(p->sink.closure, nullptr, p->at);
+    }
     p->page.marks.clear();
     p->line_first = 0;
     p->page_bottom = -1;
@@ -494,7 +497,9 @@ EscpJob escp_run(const uint8_t* data, size_t size, const EscpPageSink& sink) {
 
 namespace {
 
-void keep_page(void* closure, EscpPage* page) { static_cast<EscpJob*>(closure)->pages.push_back(std::move(*page)); }
+void keep_page(void* closure, EscpPage* page, size_t) {
+    if (page) static_cast<EscpJob*>(closure)->pages.push_back(std::move(*page));
+}
 
 }  // namespace
 

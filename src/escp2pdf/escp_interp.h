@@ -71,11 +71,12 @@ constexpr int64_t kEscpLongestPage = 200 * kEscpUnitsPerInch;
 // labels and envelopes.
 constexpr int64_t kEscpContinuousForm = 3 * kEscpUnitsPerInch;
 
-// Receives each page as soon as it is finished, in order; the page is the sink's
-// to keep or drop.
+// Receives each page as soon as it is finished, in order, with how many bytes of
+// the stream have been read so far; the page is the sink's to keep or drop. Past
+// kEscpMaxPages the page is null: only the reading goes on.
 struct EscpPageSink {
     void* closure = nullptr;
-    void (*page)(void* closure, EscpPage* page) = nullptr;
+    void (*page)(void* closure, EscpPage* page, size_t read) = nullptr;
     bool keep_marks = true;  // false: pages come without their marks (sizes only)
 };
 

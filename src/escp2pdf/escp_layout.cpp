@@ -23,28 +23,39 @@ double escp_form_width(const EscpJob& job, const EscpPage& page) {
     return std::clamp(width, kNarrowestLabel, 14 * kInch);
 }
 
-std::vector<EscpSheetPage> escp_layout(const EscpJob& job, EscpSheet sheet) {
-    std::vector<EscpSheetPage> sheets;
-    if (sheet == EscpSheet::form) {
-        for (size_t i = 0; i < job.pages.size(); ++i) {
-            double width = escp_form_width(job, job.pages[i]);
-            double height = std::min(static_cast<double>(job.pages[i].height), kLongestPage);
-            sheets.push_back({width, height, {{i, 0, 0, width, kEscpPaperLeft}}});
-        }
-        return sheets;
+bool escp_place(EscpPlacer* placer, const EscpJob& job, const EscpPage& page, size_t index, EscpPlaced* placed) {
+    double form_width = escp_form_width(job, page);
+    if (placer->sheet == EscpSheet::form) {
+        double height = std::min(static_cast<double>(page.height), kLongestPage);
+        *placed = {index, 0, 0, form_width, kEscpPaperLeft};
+        placer->current = {form_width, height, {*placed}};
+        ++placer->sheets;
+        return true;
     }
     // Letter is 8.5 x 11 inches, A4 210 x 297 mm.
-    double width = sheet == EscpSheet::letter ? 8.5 * kInch : 210 / 25.4 * kInch;
-    double height = sheet == EscpSheet::letter ? 11 * kInch : 297 / 25.4 * kInch;
-    double used = height;
+    double width = placer->sheet == EscpSheet::letter ? 8.5 * kInch : 210 / 25.4 * kInch;
+    double height = placer->sheet == EscpSheet::letter ? 11 * kInch : 297 / 25.4 * kInch;
+    double form_height = std::min(static_cast<double>(page.height), height);
+    bool fresh = placer->sheets == 0 || (placer->used + form_height > height && placer->used > 0);
+    if (fresh) {
+        placer->current = {width, height, {}};
+        placer->used = 0;
+        ++placer->sheets;
+    }
+    *placed = {index, 0, placer->used, form_width, kEscpPaperLeft};
+    placer->current.forms.push_back(*placed);
+    placer->used += form_height;
+    return fresh;
+}
+
+std::vector<EscpSheetPage> escp_layout(const EscpJob& job, EscpSheet sheet) {
+    std::vector<EscpSheetPage> sheets;
+    EscpPlacer placer;
+    placer.sheet = sheet;
     for (size_t i = 0; i < job.pages.size(); ++i) {
-        double form_height = std::min(static_cast<double>(job.pages[i].height), height);
-        if (sheets.empty() || (used + form_height > height && used > 0)) {
-            sheets.push_back({width, height, {}});
-            used = 0;
-        }
-        sheets.back().forms.push_back({i, 0, used, escp_form_width(job, job.pages[i]), kEscpPaperLeft});
-        used += form_height;
+        EscpPlaced placed;
+        if (escp_place(&placer, job, job.pages[i], i, &placed)) sheets.push_back(placer.current);
+        else sheets.back().forms.push_back(placed);
     }
     return sheets;
 }

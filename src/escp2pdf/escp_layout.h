@@ -34,4 +34,17 @@ struct EscpSheetPage {
 // narrower than 3-1/2 inch label stock.
 double escp_form_width(const EscpJob& job, const EscpPage& page);
 
+// Places the forms of a job one after the other as the interpreter finishes them.
+struct EscpPlacer {
+    EscpSheet sheet = EscpSheet::form;
+    size_t sheets = 0;      // sheets begun so far
+    double used = 0;        // the height taken on the present sheet
+    EscpSheetPage current;  // the present sheet: its size and the forms on it
+};
+
+// Puts the next form (page number index of the job) on the present sheet or a new
+// one; true when it begins a new sheet. placed receives where it goes.
+bool escp_place(EscpPlacer* placer, const EscpJob& job, const EscpPage& page, size_t index, EscpPlaced* placed);
+
+// Every sheet of a job whose pages are all at hand.
 std::vector<EscpSheetPage> escp_layout(const EscpJob& job, EscpSheet sheet);

@@ -99,20 +99,14 @@ void show_run(cairo_t* cr, const EscpFont& font, TextRun* run) {
     run->clusters.clear();
 }
 
-struct WriteTarget {
-    EscpWrite write;
-    void* closure;
-    bool failed;
-};
-
 cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
-    WriteTarget* t = static_cast<WriteTarget*>(closure);
+    EscpTarget* t = static_cast<EscpTarget*>(closure);
     if (!t->failed && !t->write(t->closure, data, length)) t->failed = true;
     return t->failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 
 void png_out(png_structp png, png_bytep data, size_t length) {
-    WriteTarget* t = static_cast<WriteTarget*>(png_get_io_ptr(png));
+    EscpTarget* t = static_cast<EscpTarget*>(png_get_io_ptr(png));
     if (!t->failed && !t->write(t->closure, data, static_cast<unsigned int>(length))) t->failed = true;
 }
 
@@ -120,7 +114,7 @@ void png_flush(png_structp) {}
 
 // Encodes grey rows, one byte a pixel. Only plain locals live across setjmp, which
 // libpng's errors return to.
-bool encode_gray_png(const png_byte* gray, png_uint_32 w, png_uint_32 h, WriteTarget* target) {
+bool encode_gray_png(const png_byte* gray, png_uint_32 w, png_uint_32 h, EscpTarget* target) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -146,7 +140,7 @@ bool encode_gray_png(const png_byte* gray, png_uint_32 w, png_uint_32 h, WriteTa
 
 // The page is black on white with greys between: one grey byte a pixel, compressed
 // for speed (a picture is for a quick look), a third of the bytes of colour.
-bool write_gray_png(cairo_surface_t* surface, WriteTarget* target) {
+bool write_gray_png(cairo_surface_t* surface, EscpTarget* target) {
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* pixels = cairo_image_surface_get_data(surface);
@@ -159,30 +153,76 @@ bool write_gray_png(cairo_surface_t* surface, WriteTarget* target) {
     return encode_gray_png(gray.data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), target);
 }
 
-// The forms of one output page, each clipped to itself, with a thin dashed line
-// where stacked forms are to be cut apart.
-void draw_sheet(cairo_t* cr, const EscpJob& job, const EscpSheetPage& sheet, const EscpFont& font) {
-    for (const EscpPlaced& placed : sheet.forms) {
-        const EscpPage& page = job.pages[placed.page];
-        cairo_save(cr);
-        cairo_translate(cr, placed.x, placed.y);
-        cairo_rectangle(cr, 0, 0, placed.width, static_cast<double>(page.height));
-        cairo_clip(cr);
-        cairo_translate(cr, placed.left, 0);
-        escp_draw_form(cr, page, font);
-        cairo_restore(cr);
-        if (sheet.forms.size() > 1) {
-            double cut = placed.y + static_cast<double>(page.height);
-            double dash = 4 * kUnitsPerPoint;
-            cairo_save(cr);
-            cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-            cairo_set_line_width(cr, 0.25 * kUnitsPerPoint);
-            cairo_set_dash(cr, &dash, 1, 0);
-            cairo_move_to(cr, 0, cut);
-            cairo_line_to(cr, sheet.width, cut);
-            cairo_stroke(cr);
-            cairo_restore(cr);
+// One form at its place on the sheet, clipped to itself.
+void draw_placed(cairo_t* cr, const EscpPage& page, const EscpPlaced& placed, const EscpFont& font) {
+    cairo_save(cr);
+    cairo_translate(cr, placed.x, placed.y);
+    cairo_rectangle(cr, 0, 0, placed.width, static_cast<double>(page.height));
+    cairo_clip(cr);
+    cairo_translate(cr, placed.left, 0);
+    escp_draw_form(cr, page, font);
+    cairo_restore(cr);
+}
+
+// A thin dashed line under a form where stacked forms are to be cut apart.
+void draw_cut(cairo_t* cr, const EscpSheetPage& sheet, double bottom) {
+    double dash = 4 * kUnitsPerPoint;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_set_line_width(cr, 0.25 * kUnitsPerPoint);
+    cairo_set_dash(cr, &dash, 1, 0);
+    cairo_move_to(cr, 0, bottom);
+    cairo_line_to(cr, sheet.width, bottom);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The present sheet is complete: the PDF page is shown, the picture handed on.
+void finish_sheet(EscpOutput* out) {
+    if (out->pdf_cr) {
+        cairo_show_page(out->pdf_cr);
+        cairo_destroy(out->pdf_cr);
+        out->pdf_cr = nullptr;
+        if (out->pdf.failed) out->failed = true;
+    }
+    if (out->image_cr) {
+        cairo_destroy(out->image_cr);
+        out->image_cr = nullptr;
+        cairo_surface_flush(out->image);
+        if (!out->failed &&
+            (cairo_surface_status(out->image) != CAIRO_STATUS_SUCCESS ||
+             out->picture(out->picture_closure, out->image_number, out->image) != 0))
+            out->failed = true;
+        cairo_surface_destroy(out->image);
+        out->image = nullptr;
+    }
+}
+
+void begin_sheet(EscpOutput* out) {
+    const EscpSheetPage& sheet = out->placer.current;
+    if (out->pdf.write) {
+        if (!out->pdf_surface) {
+            out->pdf_surface = cairo_pdf_surface_create_for_stream(write_out, &out->pdf, sheet.width / kUnitsPerPoint,
+                                                                   sheet.height / kUnitsPerPoint);
+            cairo_pdf_surface_set_metadata(out->pdf_surface, CAIRO_PDF_METADATA_CREATE_DATE, out->date.c_str());
+            cairo_pdf_surface_set_metadata(out->pdf_surface, CAIRO_PDF_METADATA_MOD_DATE, out->date.c_str());
+            cairo_pdf_surface_set_metadata(out->pdf_surface, CAIRO_PDF_METADATA_CREATOR,
+                                           "telvara-escp2pdf " TELVARA_VERSION);
         }
+        cairo_pdf_surface_set_size(out->pdf_surface, sheet.width / kUnitsPerPoint, sheet.height / kUnitsPerPoint);
+        out->pdf_cr = cairo_create(out->pdf_surface);
+        cairo_scale(out->pdf_cr, 1 / kUnitsPerPoint, 1 / kUnitsPerPoint);
+    }
+    if (out->picture) {
+        double scale = static_cast<double>(kEscpPngDpi) / kEscpUnitsPerInch;
+        int w = std::max(1, static_cast<int>(std::ceil(sheet.width * scale)));
+        int h = std::max(1, static_cast<int>(std::ceil(sheet.height * scale)));
+        out->image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        out->image_number = out->placer.sheets;
+        out->image_cr = cairo_create(out->image);
+        cairo_set_source_rgb(out->image_cr, 1, 1, 1);
+        cairo_paint(out->image_cr);
+        cairo_scale(out->image_cr, scale, scale);
     }
 }
 
@@ -296,46 +336,55 @@ void escp_draw_form(cairo_t* cr, const EscpPage& page, const EscpFont& font) {
     }
 }
 
-int escp_write_pdf(const EscpJob& job, const std::vector<EscpSheetPage>& sheets, const EscpFont& font,
-                   const std::string& date, EscpWrite write, void* closure) {
-    WriteTarget target = {write, closure, false};
-    double first_w = sheets.empty() ? 612 : sheets[0].width / kUnitsPerPoint;
-    double first_h = sheets.empty() ? 792 : sheets[0].height / kUnitsPerPoint;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_out, &target, first_w, first_h);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "telvara-escp2pdf " TELVARA_VERSION);
-    for (const EscpSheetPage& sheet : sheets) {
-        cairo_pdf_surface_set_size(surface, sheet.width / kUnitsPerPoint, sheet.height / kUnitsPerPoint);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, 1 / kUnitsPerPoint, 1 / kUnitsPerPoint);
-        draw_sheet(cr, job, sheet, font);
-        cairo_show_page(cr);
-        cairo_destroy(cr);
-        if (target.failed) break;
+void escp_output_form(EscpOutput* out, const EscpPage& page) {
+    if (out->failed) return;
+    EscpPlaced placed;
+    if (out->forms == 0) out->placer.sheet = out->sheet;
+    if (escp_place(&out->placer, *out->job, page, out->forms++, &placed)) {
+        finish_sheet(out);
+        if (out->failed) return;
+        begin_sheet(out);
     }
-    cairo_surface_finish(surface);
-    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !target.failed;
-    cairo_surface_destroy(surface);
-    return ok ? 0 : 1;
+    const EscpSheetPage& sheet = out->placer.current;
+    for (cairo_t* cr : {out->pdf_cr, out->image_cr}) {
+        if (!cr) continue;
+        draw_placed(cr, page, placed, *out->font);
+        // Stacked forms get a cut line under each, the first one's drawn once a
+        // second shares its sheet.
+        if (sheet.forms.size() == 2) draw_cut(cr, sheet, placed.y);
+        if (sheet.forms.size() >= 2) draw_cut(cr, sheet, placed.y + static_cast<double>(page.height));
+    }
 }
 
-int escp_write_png(const EscpJob& job, const EscpSheetPage& sheet, const EscpFont& font, EscpWrite write,
-                   void* closure) {
-    double scale = static_cast<double>(kEscpPngDpi) / kEscpUnitsPerInch;
-    int w = std::max(1, static_cast<int>(std::ceil(sheet.width * scale)));
-    int h = std::max(1, static_cast<int>(std::ceil(sheet.height * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
-    draw_sheet(cr, job, sheet, font);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    WriteTarget target = {write, closure, false};
-    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && write_gray_png(surface, &target) &&
-              !target.failed;
-    cairo_surface_destroy(surface);
-    return ok ? 0 : 1;
+int escp_output_end(EscpOutput* out) {
+    if (!out->failed) finish_sheet(out);
+    if (out->pdf_cr) cairo_destroy(out->pdf_cr);
+    if (out->image_cr) cairo_destroy(out->image_cr);
+    if (out->image) cairo_surface_destroy(out->image);
+    out->pdf_cr = out->image_cr = nullptr;
+    out->image = nullptr;
+    if (out->pdf_surface) {
+        cairo_surface_finish(out->pdf_surface);
+        if (cairo_surface_status(out->pdf_surface) != CAIRO_STATUS_SUCCESS || out->pdf.failed) out->failed = true;
+        cairo_surface_destroy(out->pdf_surface);
+        out->pdf_surface = nullptr;
+    }
+    return out->failed ? 1 : 0;
+}
+
+int escp_write_picture(cairo_surface_t* image, EscpWrite write, void* closure) {
+    EscpTarget target = {write, closure, false};
+    return write_gray_png(image, &target) && !target.failed ? 0 : 1;
+}
+
+int escp_write_pdf(const EscpJob& job, EscpSheet sheet, const EscpFont& font, const std::string& date,
+                   EscpWrite write, void* closure) {
+    EscpOutput out;
+    out.job = &job;
+    out.font = &font;
+    out.sheet = sheet;
+    out.date = date;
+    out.pdf = {write, closure, false};
+    for (const EscpPage& page : job.pages) escp_output_form(&out, page);
+    return escp_output_end(&out);
 }

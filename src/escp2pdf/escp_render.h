@@ -41,10 +41,50 @@ void escp_draw_form(cairo_t* cr, const EscpPage& page, const EscpFont& font);
 // Receives the bytes of the output; false when they could not be written.
 typedef bool (*EscpWrite)(void* closure, const unsigned char* data, unsigned int length);
 
-// The whole job as one PDF document, dated date (ISO 8601, "2000-01-01T00:00:00Z").
-// 0 when every byte was written, 1 otherwise.
-int escp_write_pdf(const EscpJob& job, const std::vector<EscpSheetPage>& sheets,
-                   const EscpFont& font, const std::string& date, EscpWrite write, void* closure);
-// One output page as a PNG picture of kEscpPngDpi; 0 on success, 1 otherwise.
-int escp_write_png(const EscpJob& job, const EscpSheetPage& sheet, const EscpFont& font,
+typedef struct _cairo_surface cairo_surface_t;
+
+// Where a PDF or a picture goes, and whether it all got there.
+struct EscpTarget {
+    EscpWrite write = nullptr;
+    void* closure = nullptr;
+    bool failed = false;
+};
+
+// A document written while the job is interpreted: each form goes onto its sheet
+// of the PDF and of the picture as soon as the interpreter hands it on, and each
+// sheet is finished when the next one begins, so a job of any length holds one
+// sheet at a time.
+struct EscpOutput {
+    // Set by the caller before the first form.
+    const EscpJob* job = nullptr;  // the job's summary (its widest line) from a first pass
+    const EscpFont* font = nullptr;
+    EscpSheet sheet = EscpSheet::form;
+    std::string date;     // of the PDF, ISO 8601 ("2000-01-01T00:00:00Z")
+    EscpTarget pdf;       // no write: no PDF
+    // Called with each finished sheet's picture (numbered from 1) when set; returns
+    // 0 when it was written.
+    int (*picture)(void* closure, size_t number, cairo_surface_t* image) = nullptr;
+    void* picture_closure = nullptr;
+
+    // The work in progress.
+    EscpPlacer placer;
+    size_t forms = 0;
+    cairo_surface_t* pdf_surface = nullptr;
+    cairo_t* pdf_cr = nullptr;
+    cairo_surface_t* image = nullptr;
+    cairo_t* image_cr = nullptr;
+    size_t image_number = 0;
+    bool failed = false;
+};
+
+// The next form of the job; the page is only read.
+void escp_output_form(EscpOutput* out, const EscpPage& page);
+// Finishes the last sheet and the document; 0 when everything was written.
+int escp_output_end(EscpOutput* out);
+
+// A picture of a sheet as a grey PNG; 0 on success, 1 otherwise.
+int escp_write_picture(cairo_surface_t* image, EscpWrite write, void* closure);
+
+// The whole of a job whose pages are all at hand as one PDF document.
+int escp_write_pdf(const EscpJob& job, EscpSheet sheet, const EscpFont& font, const std::string& date,
                    EscpWrite write, void* closure);

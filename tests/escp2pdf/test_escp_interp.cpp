@@ -249,8 +249,20 @@ TEST(Interpreter, SkippedCommandsTakeTheirParametersAndAreCounted) {
     }
 }
 
+struct Collected {
+    std::vector<EscpPage> pages;
+    size_t most_marks = 0;
+};
+
+void collect(void* closure, EscpPage* page, size_t) {
+    Collected* c = static_cast<Collected*>(closure);
+    if (!page) return;
+    c->most_marks = std::max(c->most_marks, page->marks.size());
+    c->pages.push_back(std::move(*page));
+}
+
 // Random bytes and every cut of a real job: pages stay whole, every mark lies on
-// its page, and the job always ends.
+// its page, the job always ends, and a pass without the marks finds the same pages.
 TEST(Interpreter, AnyBytesGiveSoundPages) {
     std::mt19937 rng(12);
     std::vector<std::string> streams;
@@ -263,6 +275,12 @@ TEST(Interpreter, AnyBytesGiveSoundPages) {
     for (size_t cut = 0; cut <= card.size(); cut += 7) streams.push_back(card.substr(0, cut));
     for (const std::string& s : streams) {
         EscpJob job = run(s);
+        // The pass for sizes only finds the same pages.
+        Collected sizes;
+        EscpJob summary = escp_run(reinterpret_cast<const uint8_t*>(s.data()), s.size(), {&sizes, collect, false});
+        ASSERT_EQ(sizes.pages.size(), job.pages.size());
+        for (size_t i = 0; i < job.pages.size(); ++i) ASSERT_EQ(sizes.pages[i].height, job.pages[i].height);
+        EXPECT_EQ(summary.widest, job.widest);
         long counted = 0;
         for (const EscpSkip& k : job.skipped) counted += k.count;
         EXPECT_EQ(counted, job.skipped_total);
@@ -276,17 +294,6 @@ TEST(Interpreter, AnyBytesGiveSoundPages) {
             }
         }
     }
-}
-
-struct Collected {
-    std::vector<EscpPage> pages;
-    size_t most_marks = 0;
-};
-
-void collect(void* closure, EscpPage* page) {
-    Collected* c = static_cast<Collected*>(closure);
-    c->most_marks = std::max(c->most_marks, page->marks.size());
-    c->pages.push_back(std::move(*page));
 }
 
 // Pages go to the sink as they are finished, so a long job never holds more than

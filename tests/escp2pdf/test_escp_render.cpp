@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kFilter = std::string(TELVARA_BINARY_DIR) + "/telvara-escp2pdf";
 
 std::string run_output(const std::string& command) {
@@ -76,8 +78,26 @@ protected:
     std::string pdf_of(const std::string& stream, EscpSheet sheet = EscpSheet::form) {
         EscpJob job = escp_interpret(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
         std::string bytes;
-        EXPECT_EQ(escp_write_pdf(job, escp_layout(job, sheet), font, "2000-01-01T00:00:00Z", write_string, &bytes), 0);
+        EXPECT_EQ(escp_write_pdf(job, sheet, font, "2000-01-01T00:00:00Z", write_string, &bytes), 0);
         return bytes;
+    }
+    // The first sheet's picture, through the same output as the PDF.
+    std::string first_picture(const std::string& stream) {
+        EscpJob job = escp_interpret(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+        EscpOutput out;
+        out.job = &job;
+        out.font = &font;
+        std::vector<std::string> pictures;
+        out.picture = [](void* closure, size_t, cairo_surface_t* image) {
+            auto* all = static_cast<std::vector<std::string>*>(closure);
+            all->emplace_back();
+            return escp_write_picture(image, write_string, &all->back());
+        };
+        out.picture_closure = &pictures;
+        for (const EscpPage& page : job.pages) escp_output_form(&out, page);
+        EXPECT_EQ(escp_output_end(&out), 0);
+        EXPECT_EQ(pictures.size(), job.pages.size());
+        return pictures.empty() ? "" : pictures[0];
     }
     std::string pdf_file(const std::string& stream, const std::string& name, EscpSheet sheet = EscpSheet::form) {
         std::string path = dir + "/" + name;
@@ -198,11 +218,7 @@ TEST_F(Render, TheFontIsEmbedded) {
 TEST_F(Render, TheSameStreamGivesTheSameBytes) {
     std::string job = job_cards(8) + "\x1b" "4\x1b" "E\x1b-\x01" "styled\xb0\xb1\xdb";
     EXPECT_EQ(pdf_of(job), pdf_of(job));
-    EscpJob parsed = escp_interpret(reinterpret_cast<const uint8_t*>(job.data()), job.size());
-    std::vector<EscpSheetPage> sheets = escp_layout(parsed, EscpSheet::form);
-    std::string a, b;
-    ASSERT_EQ(escp_write_png(parsed, sheets[0], font, write_string, &a), 0);
-    ASSERT_EQ(escp_write_png(parsed, sheets[0], font, write_string, &b), 0);
+    std::string a = first_picture(job), b = first_picture(job);
     EXPECT_EQ(a, b);
     // 8.5 x 11 inches at 100 pixels per inch.
     ASSERT_GT(a.size(), 24u);
@@ -261,6 +277,19 @@ TEST_F(Command, InputIsReadToItsEndEvenOnAUsageError) {
     EXPECT_EQ(run_status("bash -c 'head -c 3000000 /dev/zero | " + kFilter + " --bogus 2>/dev/null; "
                          "test ${PIPESTATUS[0]} = 0'"),
               0);
+}
+
+// A job longer than the filter keeps in memory goes through a temporary file: the
+// page at its very end still comes out, and the writer is not cut off.
+TEST_F(Command, AJobOfManyMegabytesIsReadWhole) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    // Bit image data that holds form feeds is stepped over, not fed.
+    write_file(dir + "/tail.prn", "\x1bMA\x1bK\x02\x00\f\f\fZ end\f"s);
+    EXPECT_EQ(run_status("bash -c '{ head -c 40000000 /dev/zero; cat \"" + dir + "/tail.prn\"; } | " + kFilter +
+                         " -o \"" + dir + "/long.pdf\" 2>/dev/null; test ${PIPESTATUS[0]}$? = 00'"),
+              0);
+    EXPECT_EQ(page_sizes(dir + "/long.pdf").size(), 2u);
+    EXPECT_NE(run_output("pdftotext -f 2 -l 2 '" + dir + "/long.pdf' -").find("Z end"), std::string::npos);
 }
 
 TEST_F(Command, SourceDateEpochDatesTheDocument) {
