@@ -125,12 +125,20 @@ void finish_page(Printer* p, int64_t end) {
 // continuous paper at the end of the form (the first top of form a whole form
 // length below where the page began, as a form feed from the page would reach),
 // on short forms at the last top of form within the longest page.
+// A top of form set on a line that holds characters already cannot end the page
+// there: the page then ends at a later top of form, below its lowest character.
 int64_t page_limit(const Printer& p) {
     int64_t length = p.form_length;
-    if (length >= kEscpContinuousForm)
-        return p.top_of_form + floor_div(p.page_start + 2 * length - 1 - p.top_of_form, length) * length;
-    int64_t limit = p.top_of_form + floor_div(p.page_start + kEscpLongestPage - p.top_of_form, length) * length;
-    return limit > p.page_start ? limit : p.page_start + kEscpLongestPage;
+    int64_t limit;
+    if (length >= kEscpContinuousForm) {
+        limit = p.top_of_form + floor_div(p.page_start + 2 * length - 1 - p.top_of_form, length) * length;
+    } else {
+        limit = p.top_of_form + floor_div(p.page_start + kEscpLongestPage - p.top_of_form, length) * length;
+        if (limit <= p.page_start) limit = p.page_start + kEscpLongestPage;
+    }
+    if (p.lowest >= p.page_start && limit <= p.lowest)
+        limit += (floor_div(p.lowest - limit, length) + 1) * length;
+    return limit;
 }
 
 // The paper moved down: pages it left behind are finished.
@@ -205,6 +213,7 @@ void reset(Printer* p) {
     p->line_spacing = kSixthInch;
     p->form_length = 66 * kSixthInch;
     p->top_of_form = p->y;
+    paper_moved(p);
     p->left_margin = 0;
     p->right_margin = kDefaultRightMargin;
     p->tabs_set = false;
@@ -266,6 +275,8 @@ void set_form_length(Printer* p, const std::string& name) {
     }
     p->form_length = length;
     p->top_of_form = p->y;
+    // The new form may end the page right here: what follows goes on the next one.
+    paper_moved(p);
 }
 
 // Bit image data of n columns of the density m of ESC *.
