@@ -49,6 +49,7 @@ e2e_send Escape
 e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status of the second program"
 e2e_tmux kill-session -t "$E2E_SESSION"
 E2E_SESSION="$first_session"
+rm -f "$E2E_DIR/.exit_status"  # the second program's
 # Ctrl-C with nothing changed: nothing is written.
 e2e_send C-c
 e2e_expect_eq "$(e2e_wait_exit)" "130" "exit status after Ctrl-C"
