@@ -61,6 +61,7 @@ commands = {"true": lambda i: ["/bin/true"]}
 for fmt in formats:
     commands["export " + fmt] = lambda i, f=fmt: [telvara, "export", "-f", "BOOK.FIL", "--format", f, "-o", f"e{i}.{f}"]
     commands["import " + fmt] = lambda i, f=fmt: [telvara, "import", "-f", f"i{i}-{f}.fil", f"rt.{f}"]
+commands["dry vcard3"] = lambda i: [telvara, "import", "--dry-run", "-f", f"d{i}.fil", "rt.vcard3"]
 commands["abook export"] = lambda i: ["abook", "--convert", "--informat", "abook", "--infile", "book.abook",
                                       "--outformat", "vcard", "--outfile", f"ab{i}.vcf"]
 commands["abook import"] = lambda i: ["abook", "--convert", "--informat", "vcard", "--infile", "book.vcf",
@@ -79,7 +80,19 @@ print(f"{'':24}{'export':>10}{'import':>10}")
 for fmt in formats:
     print(f"telvara {fmt:<16}{m['export ' + fmt] - true:10.2f}{m['import ' + fmt] - true:10.2f}")
 ab_exp, ab_imp = m["abook export"] - true, m["abook import"] - true
+print(f"telvara vcard3 --dry-run {'':10}{m['dry vcard3'] - true:10.2f}   (reading and fitting, no save)")
 print(f"abook (abook <-> vcard) {ab_exp:10.2f}{ab_imp:10.2f}")
 print(f"telvara vcard3 / abook: export {(m['export vcard3'] - true) / ab_exp:.2f}, "
       f"import {(m['import vcard3'] - true) / ab_imp:.2f} (goal: at most 0.50)")
 PY
+
+# Instructions executed (callgrind), which the load of the machine does not change.
+if command -v valgrind >/dev/null; then
+    echo "==== instructions executed, whole process (valgrind --tool=callgrind)"
+    count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+              sed -n 's/.*Collected : \([0-9]*\).*/\1/p'; }
+    printf '%-28s %12s\n' "telvara export vcard3" "$(count "$telvara" export -f BOOK.FIL --format vcard3 -o cg.vcf)"
+    printf '%-28s %12s\n' "abook abook -> vcard" "$(count abook --convert --informat abook --infile book.abook --outformat vcard --outfile cg-ab.vcf)"
+    printf '%-28s %12s\n' "telvara import vcard3" "$(count "$telvara" import -f cg.fil book.vcf)"
+    printf '%-28s %12s\n' "abook vcard -> abook" "$(count abook --convert --informat vcard --infile book.vcf --outformat abook --outfile cg.abook)"
+fi

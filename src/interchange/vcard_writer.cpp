@@ -25,6 +25,18 @@ size_t used(const char* field, size_t width) {
 // breaks when escaped is set.
 void put_text(std::string* line, const char* bytes, size_t length, bool escaped = true) {
     for (size_t i = 0; i < length; ++i) {
+        // A run of plain characters goes in at once.
+        size_t run = i;
+        while (run < length) {
+            const uint8_t c = static_cast<uint8_t>(bytes[run]);
+            if (c < 0x20 || c >= 0x80 || (escaped && (c == '\\' || c == ',' || c == ';'))) break;
+            ++run;
+        }
+        if (run > i) {
+            line->append(bytes + i, run - i);
+            i = run;
+            if (i == length) break;
+        }
         const uint8_t b = static_cast<uint8_t>(bytes[i]);
         if (b >= 0x80) {
             utf8_append(line, cp437_unicode(b));
