@@ -1,6 +1,6 @@
 // PHONE.LOG in the working directory: opened for appending when a logged call starts,
-// its entry written whole and the file closed when the call ends. Opening only for
-// appending never cuts what the file already holds.
+// its entry written whole and the file closed when the call ends. It is opened for
+// reading and appending and never created anew, so what it holds is never cut.
 #include "phone/phone.h"
 
 #include "platform/dosfile.h"

@@ -269,7 +269,7 @@ int dos_open_read(const char* dos_name) { return open_dos(dos_name, O_RDONLY); }
 int dos_open_update(const char* dos_name) { return open_dos(dos_name, O_RDWR); }
 int dos_create(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT | O_TRUNC); }
 int dos_open_or_create(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT); }
-int dos_open_append(const char* dos_name) { return open_dos(dos_name, O_WRONLY | O_CREAT | O_APPEND); }
+int dos_open_append(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT | O_APPEND); }
 int host_open(const char* host_path, HostOpen how) {
     switch (how) {
         case HostOpen::read: return open_path(host_path, O_RDONLY);

@@ -27,7 +27,7 @@ int dos_open_read(const char* dos_name);
 int dos_open_update(const char* dos_name);          // read and write, not truncated
 int dos_create(const char* dos_name);               // create or truncate
 int dos_open_or_create(const char* dos_name);       // read and write, created when missing, not truncated
-int dos_open_append(const char* dos_name);          // every write goes to the end; created when missing
+int dos_open_append(const char* dos_name);          // read and write, every write at the end; created when missing
 // The same for a host path, its last part found as host_find_path finds it.
 int host_open_read(const char* host_path);
 int host_open_update(const char* host_path);       // read and write, not truncated

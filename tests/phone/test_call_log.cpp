@@ -109,11 +109,15 @@ TEST_F(PhoneTest, ALogThatCannotBeWrittenIsReportedOnceAndTheCallStillDialed) {
     } cases[] = {
         {"directory", [] { std::filesystem::create_directory(kLog); }, "is a directory"},
         {"read-only", [] { write_file(kLog, "kept\r\n"); chmod(kLog, 0400); }, "permission denied"},
+        // The log is opened for reading and writing, as it always was: one that may
+        // only be written is not used either.
+        {"write-only", [] { write_file(kLog, "kept\r\n"); chmod(kLog, 0200); }, "permission denied"},
         {"link into a missing folder", [] { std::filesystem::create_symlink("gone/PHONE.LOG", kLog); }, "file not found"},
     };
     for (const Case& c : cases) {
-        if (std::string(c.what) == "read-only" && geteuid() == 0) {
-            std::printf("skipped the read-only log: root may write to it\n");
+        const bool kept = c.why == std::string("permission denied");
+        if (kept && geteuid() == 0) {
+            std::printf("skipped the %s log: root may use it\n", c.what);
             continue;
         }
         std::error_code ignored;
@@ -130,8 +134,9 @@ TEST_F(PhoneTest, ALogThatCannotBeWrittenIsReportedOnceAndTheCallStillDialed) {
         EXPECT_EQ(before(6).text(14, 27, 10), before(0).text(14, 27, 10)) << c.what;
         EXPECT_EQ(modem(), "ATDT14165551234\rATH\r") << c.what;
         EXPECT_EQ(open_count(kLog), 0) << c.what;
-        if (std::string(c.what) == "read-only") {
-            EXPECT_EQ(read_file(kLog), "kept\r\n");
+        if (kept) {
+            chmod(kLog, 0600);
+            EXPECT_EQ(read_file(kLog), "kept\r\n") << c.what;
         }
         chmod(kLog, 0600);
     }
