@@ -108,7 +108,7 @@ void folder_name(const char name[kNameWidth], char out[kNameWidth]) {
     std::memset(out, ' ', kNameWidth);
     int end = kNameWidth;
     while (end > 0 && name[end - 1] == ' ') --end;
-    if (end == 0) return;  // no name: no folder name either, rather than a lone comma
+    // A blank name has an empty last word: the result is ", " and blanks.
     int start = end;
     while (start > 0 && name[start - 1] != ' ') --start;
     char turned[2 * kNameWidth + 2];

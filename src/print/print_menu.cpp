@@ -205,9 +205,7 @@ Return ask_return_address(int displayed, char lines[kReturnAddressSize]) {
     if (handle < 0) {
         handle = dos_create(name);
         if (handle < 0) {
-            // Shown until a key is pressed: leaving print mode redraws this place.
             put_text("cannot create file");
-            if (platform_read_key() == 0) platform_read_key();
             return Return::leave;
         }
         new_return_address_file(handle, displayed);

@@ -51,7 +51,7 @@ TEST(LabelNames, FolderName) {
         {"Mary Ann Smith", "Smith, Mary Ann "},
         {"Cher", "Cher, "},
         {"  Acme Two", "Two,   Acme "},
-        {"", ""},  // no name, no lone comma
+        {"", ", "},  // no name: an empty last word, still turned round
         {"ABCDEFGHIJKLMN OPQRSTUVWXYZ123", "OPQRSTUVWXYZ123, ABCDEFGHIJKLM"},  // cut to 30
     };
     for (const Case& c : cases) EXPECT_EQ(folder_of(c.stored), pad(c.folder, kNameWidth)) << c.stored;
@@ -84,6 +84,7 @@ const RecordRow kNameOnly = {"Smith,John A", "", "7 Elm  Road   Back", "", "Nort
 const RecordRow kPlainName = {"Cher", "", "1 Hill", "", "Ottawa", "ON", "K1A0B1"};
 const RecordRow kNothing = {"", "", "", "", "", "", ""};
 const RecordRow kTurnedName = {"John Smith", "Acme", "", "", "", "", ""};
+const RecordRow kNoName = {"", "Acme", "", "", "", "", ""};
 
 TEST_F(LabelPrint, AddressBlocks) {
     const std::string i2 = blanks(2), i46 = blanks(46), ff = "\x0C";
@@ -144,6 +145,10 @@ TEST_F(LabelPrint, FolderLabels) {
         // Company first prints the name as stored, turned only when it comes first.
         {kTurnedName, kFolderBoth, kFolderCompanyFirst, i2 + pad("Acme", 40) + "\r\n" + i7 + pad("John Smith", 30) + "\r\n" + ff},
         {kTurnedName, kFolderBoth, kFolderNameFirst, i2 + pad("Smith, John", 30) + "\r\n" + i7 + pad("Acme", 40) + "\r\n" + ff},
+        // A record with a company and no name: the folder name of a blank name.
+        {kNoName, kFolderName, kFolderNameFirst, i2 + pad(", ", 30) + "\r\n" + "\n\r\n" + ff},
+        {kNoName, kFolderBoth, kFolderNameFirst, i2 + pad(", ", 30) + "\r\n" + i7 + pad("Acme", 40) + "\r\n" + ff},
+        {kNoName, kFolderBoth, kFolderCompanyFirst, i2 + pad("Acme", 40) + "\r\n" + i7 + blanks(30) + "\r\n" + ff},
     };
     for (const Case& c : cases) {
         reset_store();

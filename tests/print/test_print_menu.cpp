@@ -300,8 +300,12 @@ TEST_F(PrintMenu, ShortFileNeverPrintsStaleBytes) {
 
 TEST_F(PrintMenu, FileThatCannotBeCreatedLeavesPrintMode) {
     g_faults.create_failures = 1;
-    // The message waits for a key, so that it can be read.
-    run(kEnvelopeKeys + "y" + "NEW" + kEnter + "x");
+    // The message goes to the cursor and print mode ends at once: the key after the
+    // name is the caller's.
+    headless_set_keys(kEnvelopeKeys + "y" + "NEW" + kEnter + "x");
+    print_menu("ADDRESS.FIL", 2);
+    EXPECT_EQ(headless_keys_left(), 1u);
+    EXPECT_EQ(headless_text(13, 20, 9), "Brown,Bob") << headless_dump();
     EXPECT_EQ(printer.bytes, "");
     EXPECT_EQ(printer.jobs_begun, 0);
     EXPECT_EQ(access((root + "/NEW.ENV").c_str(), F_OK), -1);
