@@ -47,13 +47,13 @@ bool directory_accepted(const char* text, int n) {
     // "X:\" with any first character, then blanks.
     if (n >= 3 && text[1] == ':' && text[2] == '\\' && blanks_from(text, 3, n)) return true;
     if (text[0] == '\\' && blanks_from(text, 1, n)) return true;
+    // The name ends at the first blank, or at a zero byte (a settings file cut short):
+    // a field of zero bytes names nothing until a name is typed over its start.
     char name[kMaxField + 1];
     int length = 0;
-    while (length < n && text[length] != ' ') ++length;
+    while (length < n && text[length] != ' ' && text[length] != '\0') ++length;
     std::memcpy(name, text, static_cast<size_t>(length));
     name[length] = '\0';
-    // A name that holds zero bytes (a settings file cut short) names nothing.
-    if (std::strlen(name) != static_cast<size_t>(length)) return false;
     return dos_find_first(name);
 }
 

@@ -162,11 +162,16 @@ char* edit_setting_field(int width, int offset, const char* source, int mode) {
         char unused[1] = {0};
         return edit_line_by(width, unused, rules);
     }
-    // Zero bytes (a settings file cut short) are edited as blanks.
+    // Zero bytes (a settings file cut short) are shown and edited as blanks; the
+    // positions still blank at the end keep their zero bytes, so a field left as it was
+    // is handed back as it was read.
     char local[kMaxFieldWidth];
     const int w = width < 1 ? 1 : (width > kMaxFieldWidth ? kMaxFieldWidth : width);
     for (int i = 0; i < w; ++i) local[i] = source[offset + i] == '\0' ? ' ' : source[offset + i];
-    return line_input_by(w, 0, local, rules);
+    char* result = line_input_by(w, 0, local, rules);
+    for (int i = 0; i < w; ++i)
+        if (source[offset + i] == '\0' && result[i] == ' ') result[i] = '\0';
+    return result;
 }
 
 void mark_choice(int row, int col, int count, int value) {

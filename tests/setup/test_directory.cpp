@@ -50,9 +50,13 @@ TEST_F(DirectoryTest, AcceptedAndRejectedTexts) {
             EXPECT_EQ(directory_accepted(text.c_str(), n), c.accepted);
         }
     }
+    // Zero bytes (a settings file cut short) end the name as a blank does: a field of
+    // zeros names nothing until a name is typed over its start.
     std::string zeros(29, '\0');
     EXPECT_FALSE(directory_accepted(zeros.c_str(), 29));
     zeros = "LETTERS" + std::string(22, '\0');
+    EXPECT_TRUE(directory_accepted(zeros.c_str(), 29));
+    zeros = "NOWHERE" + std::string(22, '\0');
     EXPECT_FALSE(directory_accepted(zeros.c_str(), 29));
 }
 

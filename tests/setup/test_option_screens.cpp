@@ -316,6 +316,22 @@ TEST_F(Screens, UserFileDirectoryKeys) {
     }
 }
 
+TEST_F(Screens, DirectoryFieldsOfZeroBytesAreRefusedUntilANameIsTyped) {
+    ASSERT_EQ(mkdir(path("Letters").c_str(), 0700), 0);
+    std::memset(g_setup.user_dir, 0, sizeof g_setup.user_dir);
+    look(kEnter, user_dir_screen);
+    EXPECT_EQ(headless_text(13, 29, 25), "Directory does not exist.");
+    EXPECT_EQ(headless_text(9, 31, 38), blanks(38));  // shown as blanks
+    run(kEnter + "x" + "letters" + kEnter, user_dir_screen);
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(std::string(g_setup.user_dir, 38), "letters" + std::string(31, '\0'));
+
+    std::memset(g_setup.merge_dir, 0, sizeof g_setup.merge_dir);
+    run(kEnter + kEnter + "x" + kEsc, mail_merge_screen);
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(std::string(g_setup.merge_dir, 29), std::string(29, '\0'));
+}
+
 TEST_F(Screens, UserFileDirectoryBoxAndField) {
     std::memcpy(g_setup.user_dir, "C:\\OLD", 6);
     look("", user_dir_screen);

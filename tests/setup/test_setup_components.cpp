@@ -252,7 +252,8 @@ TEST_F(SettingFieldTest, QuestionMarkIsAnOrdinaryCharacterAndZeroBytesEditAsBlan
     const char zeros[6] = {'9', '\0', '\0', '\0', '\0', '\0'};
     set_window(10, 20, 10, 25);
     headless_set_keys(kEnd + "1" + kEnter);
-    EXPECT_EQ(std::string(edit_setting_field(6, 0, zeros, kSettingField), 6), "91    ");
+    // Shown and edited as blanks; the positions left blank keep their zero bytes.
+    EXPECT_EQ(std::string(edit_setting_field(6, 0, zeros, kSettingField), 6), std::string("91\0\0\0\0", 6));
 }
 
 TEST_F(SettingListTest, CheckMarkPositionsIncludingValuesOutOfRange) {
