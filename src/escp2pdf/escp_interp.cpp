@@ -266,7 +266,7 @@ void set_form_length(Printer* p, const std::string& name) {
     if (a[0] == 0) {
         if (!take(p, 1, name, &a)) return;
         if (a[0] >= 1 && a[0] <= 22) length = a[0] * kEscpUnitsPerInch;
-    } else if (a[0] <= 127) {
+    } else if (a[0] <= 127 && a[0] * p->line_spacing <= 22 * kEscpUnitsPerInch) {
         length = a[0] * p->line_spacing;  // fixed now: a later spacing does not change it
     }
     if (length <= 0) {

@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"a later spacing leaves the form length", "\x1bP\x1b" "C\x06\x1b" "0\x0f\nA\f", {6 * kLine}},
         FormCase{"the length in lines of 1/8 inch", "\x1b" "0\x1b" "C\x08" "A\f", {8 * 270}},
         FormCase{"ESC C 0 n gives n inches", "\x1b" "C\x00\x02" "A\f"s, {2 * kInch}},
+        FormCase{"a length in lines may reach 22 inches", "\x1b" "A\x48\x1b" "C\x16" "A\f", {22 * kInch}},
+        FormCase{"a length in lines past 22 inches is refused", "\x1b" "A\x48\x1b" "C\x17" "A\f", {66 * kLine}},
         FormCase{"ESC C 0 0 is refused", "\x1b" "C\x00\x00" "A\f"s, {66 * kLine}},
         FormCase{"the top of form is the line where the length was set", "\n\n\x1b" "C\x06" "A\fB\f",
                  {8 * kLine, 6 * kLine}},
