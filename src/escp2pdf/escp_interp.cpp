@@ -332,7 +332,10 @@ void escape(Printer* p) {
         if (take(p, 1, name, &a) && !on_off(a[0], &p->underline)) count_skip(p, name + " (out of range)");
         break;
     case 'W':
-        if (take(p, 1, name, &a) && !on_off(a[0], &p->double_width)) count_skip(p, name + " (out of range)");
+        if (take(p, 1, name, &a)) {
+            if (!on_off(a[0], &p->double_width)) count_skip(p, name + " (out of range)");
+            else if (!p->double_width) p->one_line_wide = false;  // ESC W 0 ends SO too
+        }
         break;
     case '!':
         if (take(p, 1, name, &a)) {
@@ -468,7 +471,10 @@ void control(Printer* p, uint8_t c) {
     case 0x09: horizontal_tab(p); break;
     case 0x0A: case 0x0B: line_feed(p, p->line_spacing); break;
     case 0x0C: form_feed(p); break;
-    case 0x0D: p->x = p->left_margin; break;
+    case 0x0D:  // on this printer CR also ends SO's double width
+        p->x = p->left_margin;
+        p->one_line_wide = false;
+        break;
     case 0x0E: p->one_line_wide = true; break;
     case 0x0F: p->condensed = true; break;
     case 0x12: p->condensed = false; break;

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"ESC W doubles the width until cancelled", "\x1bW\x01" "A\x1bW0B", "A@0,0/432 B@432,0/216"},
         PlaceCase{"SO doubles one line; LF ends it", "\x0e" "A\nB", "A@0,0/432 B@0,360/216"},
         PlaceCase{"DC4 ends SO", "\x0e" "A\x14" "B", "A@0,0/432 B@432,0/216"},
+        PlaceCase{"CR ends SO too", "\x0e" "A\rB", "A@0,0/432 B@0,0/216"},
+        PlaceCase{"ESC W 0 ends SO", "\x0e" "A\x1bW0B", "A@0,0/432 B@432,0/216"},
         PlaceCase{"ESC ! elite with double width", "\x1b!\x21" "AB", "A@0,0/360 B@360,0/360"},
         PlaceCase{"1/8 inch lines", "\x1b" "0A\nB\nC", "A@0,0/216 B@0,270/216 C@0,540/216"},
         PlaceCase{"7/72 inch lines", "\x1b" "1A\nB", "A@0,0/216 B@0,210/216"},
