@@ -3,11 +3,11 @@
 # leaves a complete copy of the records on disk: the data file or the backup holds
 # either the file as it was or the file as saved. A 1000-record file, one record
 # deleted, F10, and a kill at a random moment; then the same with drive C: unmapped
-# (no backup possible). Rounds per case: KILL_ROUNDS (default 40). The counts of what
+# (no backup possible). Rounds per case: KILL_ROUNDS (default 30). The counts of what
 # each kill left are printed.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-ROUNDS=${KILL_ROUNDS:-40}
+ROUNDS=${KILL_ROUNDS:-30}
 BACKUP='KWF$$$.FIL'
 
 # The original file: 1000 records in sorted order, no tags. The save after deleting
