@@ -3,6 +3,7 @@
 // and, if asked, one PNG picture per page. Standard input is always read to its
 // end, so that the program that prints into the pipe never meets a closed pipe.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,12 +232,16 @@ bool write_fd(void* closure, const unsigned char* data, unsigned int length) {
 }
 
 // Writes through a temporary file beside path, renamed over it only when complete,
-// so that a failed write never leaves a cut document under the name. produce
+// so that a failed write never leaves a cut document under the name. A path that
+// names something other than a plain file (a device, a pipe, a link) is written
+// through as it is: renaming over it would put a file in its place. produce
 // returns 0 when it wrote everything, 1 when writing failed, 2 when it stopped for
 // a reason it has reported itself.
 template <typename Produce>
 int write_file(const std::string& path, Produce produce) {
-    std::string temporary = path + ".part";
+    struct stat st;
+    bool in_place = lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    std::string temporary = in_place ? path : path + ".part";
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         complain("cannot write " + path + ": " + std::strerror(errno));
@@ -245,6 +250,11 @@ int write_file(const std::string& path, Produce produce) {
     FileOut out = {fd, 0};
     int failed = produce(&out);
     if (close(fd) != 0 && out.error == 0) out.error = errno;
+    if (in_place) {
+        if (failed == 1 || (failed == 0 && out.error != 0))
+            complain("cannot write " + path + ": " + std::strerror(out.error ? out.error : EIO));
+        return failed || out.error != 0 ? 1 : 0;
+    }
     if (failed == 2) {
         unlink(temporary.c_str());
         return 1;
@@ -306,6 +316,8 @@ int write_picture(void* closure, size_t number, cairo_surface_t* image) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away is an output that cannot be written: reported, exit 1.
+    signal(SIGPIPE, SIG_IGN);
     Options options;
     int parsed = parse_options(argc, argv, &options);
     if (parsed == 1) return 0;

@@ -292,6 +292,28 @@ TEST_F(Command, AJobOfManyMegabytesIsReadWhole) {
     EXPECT_NE(run_output("pdftotext -f 2 -l 2 '" + dir + "/long.pdf' -").find("Z end"), std::string::npos);
 }
 
+// -o names something that is not a plain file (a pipe, a link): the PDF goes
+// through it, and the name stays what it was.
+TEST_F(Command, OutputThroughAPipeOrALinkLeavesThemInPlace) {
+    std::string job = dir + "/job.prn";
+    write_file(job, job_cards(1));
+    ASSERT_EQ(run_status("mkfifo '" + dir + "/fifo'"), 0);
+    EXPECT_EQ(run_status("{ timeout 20 cat '" + dir + "/fifo' >'" + dir + "/from-fifo.pdf' & } ; " + kFilter + " -o '" +
+                         dir + "/fifo' <'" + job + "' && wait"),
+              0);
+    EXPECT_EQ(run_status("test -p '" + dir + "/fifo'"), 0);
+    EXPECT_EQ(read_file(dir + "/from-fifo.pdf").substr(0, 5), "%PDF-");
+    ASSERT_EQ(run_status("ln -s real.pdf '" + dir + "/link.pdf'"), 0);
+    EXPECT_EQ(run_status(kFilter + " -o '" + dir + "/link.pdf' <'" + job + "'"), 0);
+    EXPECT_EQ(run_status("test -L '" + dir + "/link.pdf'"), 0);
+    EXPECT_EQ(read_file(dir + "/real.pdf").substr(0, 5), "%PDF-");
+    // A closed pipe is an output that cannot be written, not a signal.
+    // (the reader has gone long before the job has come in)
+    std::string closed = run_output("bash -c '{ sleep 0.5; cat \"" + job + "\"; } | " + kFilter +
+                                    " | (exec 0<&-; sleep 1); echo rc=${PIPESTATUS[1]}' 2>&1");
+    EXPECT_NE(closed.find("rc=1\n"), std::string::npos) << closed;
+}
+
 TEST_F(Command, SourceDateEpochDatesTheDocument) {
     if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
     std::string job = dir + "/job.prn";
