@@ -104,35 +104,28 @@ std::string record_name(const Contact& c) {
     return typed;  // turned round by the form's rule once it is in code page 437
 }
 
-struct PhoneChoice {
-    const ContactPhone* phone;
-    size_t order;
-};
-
 void fit_phones(Fitter* f, const Contact& c, std::string* note_extra) {
-    std::vector<PhoneChoice> order;
-    for (size_t i = 0; i < c.phones.size(); ++i) order.push_back(PhoneChoice{&c.phones[i], i});
-    std::stable_sort(order.begin(), order.end(),
-                     [](const PhoneChoice& a, const PhoneChoice& b) { return a.phone->pref && !b.phone->pref; });
     int used = 0;
-    for (const PhoneChoice& choice : order) {
-        const ContactPhone& p = *choice.phone;
-        char area[3], exchange[3], number[4];
-        if (!split_phone(p.number, area, exchange, number)) {
-            const std::string kept = "Tel " + p.number;
-            *note_extra += (note_extra->empty() ? "" : "; ") + kept;
-            change(f, "number " + quoted(p.number) + " is not of the form the phone fields hold, put in the note");
-            continue;
+    // The preferred numbers first, then the others, each in file order.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ContactPhone& p : c.phones) {
+            if (p.pref != (pass == 0)) continue;
+            char area[3], exchange[3], number[4];
+            if (!split_phone(p.number, area, exchange, number)) {
+                *note_extra += (note_extra->empty() ? "Tel " : "; Tel ") + p.number;
+                change(f, "number " + quoted(p.number) + " is not of the form the phone fields hold, put in the note");
+                continue;
+            }
+            if (used == 4) {
+                change(f, "number " + quoted(p.number) + " dropped: only four numbers fit");
+                continue;
+            }
+            PhoneEntry& e = f->record->phone[used++];
+            std::memcpy(e.area, area, 3);
+            std::memcpy(e.exchange, exchange, 3);
+            std::memcpy(e.number, number, 4);
+            e.kind = p.kind;
         }
-        if (used == 4) {
-            change(f, "number " + quoted(p.number) + " dropped: only four numbers fit");
-            continue;
-        }
-        PhoneEntry& e = f->record->phone[used++];
-        std::memcpy(e.area, area, 3);
-        std::memcpy(e.exchange, exchange, 3);
-        std::memcpy(e.number, number, 4);
-        e.kind = p.kind;
     }
 }
 
@@ -202,17 +195,31 @@ void fit_exact(Fitter* f, const Contact& c) {
 }  // namespace
 
 bool split_phone(const std::string& text, char area[3], char exchange[3], char number[4]) {
-    std::string digits;
+    char digit_buffer[12];
+    size_t count = 0;
     bool plus = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c >= '0' && c <= '9') digits.push_back(c);
-        else if (c == '+' && digits.empty()) plus = true;
+        if (c >= '0' && c <= '9') {
+            if (count == sizeof digit_buffer) return false;  // too long for any form
+            digit_buffer[count++] = c;
+        }
+        else if (c == '+' && count == 0) plus = true;
         else if (c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' || c == '/') continue;
         else return false;  // letters, an extension: not for the three fields
     }
-    if (plus && (digits.size() != 11 || digits[0] != '1')) return false;  // outside the plan
-    if (digits.size() == 11 && digits[0] == '1') digits.erase(0, 1);
+    const char* digits_start = digit_buffer;
+    if (plus && (count != 11 || digit_buffer[0] != '1')) return false;  // outside the plan
+    if (count == 11 && digit_buffer[0] == '1') {
+        ++digits_start;
+        --count;
+    }
+    struct {
+        const char* p;
+        size_t n;
+        size_t size() const { return n; }
+        const char* data() const { return p; }
+    } digits{digits_start, count};
     if (digits.size() == 10) {
         std::memcpy(area, digits.data(), 3);
         std::memcpy(exchange, digits.data() + 3, 3);

@@ -6,6 +6,7 @@
 // make the reader keep more than one line of kVcardMaxLine bytes.
 #include "interchange/vcard_reader.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -67,6 +68,9 @@ bool fill_next(Reader* r) {
 
 // The end of the name and parameters: the first colon outside double quotes.
 size_t value_colon(const std::string& line) {
+    // Nearly always there is no quote before the first colon.
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || std::memchr(line.data(), '"', colon) == nullptr) return colon;
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
@@ -178,9 +182,9 @@ void parse_params(const std::string& head, std::vector<Param>* out) {
 }
 
 bool is_ascii(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    unsigned char any = 0;
+    for (char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
 }
 
 bool has_param(const std::vector<Param>& params, const char* key, const char* value) {
@@ -226,6 +230,24 @@ std::string decode_quoted_printable(const std::string& text, bool* broken) {
 }
 
 // Resolves the text escapes \\ \, \; \n \N; an unknown escape keeps the character.
+// Unescapes into *out without the blanks at either end.
+void assign_text(std::string* out, const std::string& text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    out->clear();
+    for (size_t i = first; i < last; ++i) {
+        if (text[i] == '\\' && i + 1 < last) {
+            const char e = text[++i];
+            out->push_back(e == 'n' || e == 'N' ? '\n' : e);
+        } else {
+            out->push_back(text[i]);
+        }
+    }
+    while (!out->empty() && blank(out->back())) out->pop_back();  // an escaped line break at the end
+}
+
 std::string unescape(const std::string& text) {
     if (text.find('\\') == std::string::npos) return text;
     std::string out;
@@ -258,7 +280,16 @@ void split_value(const std::string& text, char separator, Parts* parts) {
         return item;
     };
     std::string* current = &next();
-    for (size_t i = 0; i < text.size(); ++i) {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        // The characters up to the next separator or backslash go in at once.
+        size_t run = i;
+        while (run < n && text[run] != separator && text[run] != '\\') ++run;
+        if (run > i) {
+            current->append(text, i, run - i);
+            i = run;
+            if (i == n) break;
+        }
         const char c = text[i];
         if (c == '\\' && i + 1 < text.size()) {
             const char e = text[++i];
@@ -403,7 +434,7 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         c.prefix = component(parts, 3);
         c.suffix = component(parts, 4);
     } else if (prop == Prop::fn) {
-        c.formatted = trim(unescape(value));
+        assign_text(&c.formatted, value);
     } else if (prop == Prop::org) {
         split_value(value, ';', &parts);
         c.org = trim(parts.items[0]);
@@ -414,13 +445,14 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
             c.department += unit;
         }
     } else if (prop == Prop::title) {
-        c.title = trim(unescape(value));
+        assign_text(&c.title, value);
     } else if (prop == Prop::categories) {
         split_value(value, ',', &parts);
         for (size_t i = 0; i < parts.count; ++i)
             if (!trim(parts.items[i]).empty()) c.categories.push_back(trim(parts.items[i]));
     } else if (prop == Prop::note) {
-        const std::string note = trim(unescape(value));
+        static std::string note;
+        assign_text(&note, value);
         if (!note.empty()) c.note += (c.note.empty() ? "" : " ") + note;
     } else if (prop == Prop::adr) {
         split_value(value, ';', &parts);
@@ -433,13 +465,13 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         a.postcode = component(parts, 5);
         a.country = component(parts, 6);
         a.pref = is_pref(params);
-        c.addresses.push_back(a);
+        c.addresses.push_back(std::move(a));
     } else if (prop == Prop::tel) {
         ContactPhone p;
         p.number = phone_value(unescape(value));
         p.kind = kind_from_types(params);
         p.pref = is_pref(params);
-        if (!p.number.empty()) c.phones.push_back(p);
+        if (!p.number.empty()) c.phones.push_back(std::move(p));
     } else if (prop == Prop::kind) {
         if (iequals(trim(value), "org")) c.is_org = true;
     } else if (prop == Prop::show_as) {
