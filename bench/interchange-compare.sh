@@ -5,6 +5,7 @@
 # import into an empty data file, compare with the original bytes.
 #
 #   bench/interchange-compare.sh [BUILD_DIR] [RUNS]     (defaults build-rel, 21)
+#   TMPDIR=/dev/shm bench/interchange-compare.sh ...    (the files on tmpfs: no disk under the flushes)
 #
 # Needs abook (Debian package abook) and python3 for the timing.
 set -euo pipefail
@@ -13,7 +14,7 @@ build="$(cd "${1:-$top/build-rel}" && pwd)"
 runs="${2:-21}"
 telvara="$build/telvara"
 command -v abook >/dev/null || { echo "abook is not installed (apt-get install abook)" >&2; exit 1; }
-work="$(mktemp -d /tmp/telvara-interchange-XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/telvara-interchange-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export HOME="$work"  # abook reads its settings from the home folder
