@@ -56,7 +56,7 @@ Step choose_method() {
         if (k == kOptionEsc) return Step::leave;
         if (k == kOptionPgUp) {
             set_window(10, 3, 13, 16);
-            set_background(7);
+            set_background(kLightGrey);
             clear_window();
             return Step::port;
         }
@@ -65,18 +65,18 @@ Step choose_method() {
 
 Step edit_digits() {
     set_window(14, 3, 18, 15);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
-    set_text_colour(0);
+    set_text_colour(kBlack);
     draw_frame(5, 13);
     set_window(15, 4, 15, 14);
-    set_background(4);
+    set_background(kRed);
     clear_window();
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text_at(1, 2, "Dialout #  ");
     set_window(17, 8, 17, 9);
-    set_text_colour(15);
-    set_background(0);
+    set_text_colour(kWhite);
+    set_background(kBlack);
     clear_window();
     put_dialout();
     set_position(1, 1);
@@ -129,15 +129,15 @@ bool save_failed = false;
 
 void leave() {
     set_window(24, 2, 24, 10);
-    set_background(4);
-    set_text_colour(15);
+    set_background(kRed);
+    set_text_colour(kWhite);
     put_text_at(1, 1, "F1=SETUP");
     set_window(5, 3, 18, 17);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
     if (save_failed) {
         set_window(kFailRow, kFailLeft, kFailRow, kFailRight);
-        set_text_colour(0);
+        set_text_colour(kBlack);
         put_text_at(1, 1, "cannot open file");
     }
 }
@@ -149,12 +149,12 @@ void mark_two_choice(int r, int c, int value) {
     const int background = get_background();
     const int other = value == 1 ? r + 2 : r + 1;
     set_window(other, c, other, c);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
-    set_text_colour(4);
+    set_text_colour(kRed);
     put_text(" ");
     set_window(r + value, c, r + value, c);
-    set_background(7);
+    set_background(kLightGrey);
     put_char(kCheckMark);
     set_background(background);
     set_text_colour(colour);
@@ -166,18 +166,18 @@ void modem_setup() {
     // A failure line left by an earlier save goes with the new screen.
     if (save_failed) {
         set_window(kFailRow, kFailLeft, kFailRow, kFailRight);
-        set_background(7);
+        set_background(kLightGrey);
         clear_window();
         save_failed = false;
     }
     set_window(24, 2, 24, 10);
-    set_background(4);
-    set_text_colour(31);
+    set_background(kRed);
+    set_text_colour(kBlink + kWhite);
     put_text_at(1, 1, "F10=SAVE");
     set_window(5, 3, 5, 15);
-    set_background(4);
+    set_background(kRed);
     clear_window();
-    set_text_colour(0);
+    set_text_colour(kBlack);
     put_text_at(1, 1, "    Modem");
 
     Step step = Step::port;

@@ -61,55 +61,55 @@ void draw_phone_entry(int index, const PhoneEntry& entry, bool highlighted) {
     entry_text(entry, text);
     const EntryPlace& place = kEntryPlaces[index];
     set_window(place.row, place.left, place.row, place.right);
-    set_background(highlighted ? 0 : 1);
+    set_background(highlighted ? kBlack : kBlue);
     clear_window();
     if (highlighted) {
-        set_text_colour(31);
+        set_text_colour(kBlink + kWhite);
         put_text_at(1, 1, text);
-        set_text_colour(15);
+        set_text_colour(kWhite);
         return;
     }
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text_at(1, 1, text);
-    set_text_colour(14);
+    set_text_colour(kYellow);
     for (const Punctuation& p : kPunctuation) put_text_at(1, p.col, p.text);
 }
 
 void show_log_prompt() {
-    draw_box(13, 25, 18, 50, 4, 0, false);
-    put_pieces(2, 5, {{"Log Telephone Call", 0}});
-    put_pieces(4, 11, {{"Y", 14}, {"es", 0}});
-    put_pieces(5, 8, {{"<ENTER>", 14}, {" = No", 0}});
+    draw_box(13, 25, 18, 50, kRed, kBlack, false);
+    put_pieces(2, 5, {{"Log Telephone Call", kBlack}});
+    put_pieces(4, 11, {{"Y", kYellow}, {"es", kBlack}});
+    put_pieces(5, 8, {{"<ENTER>", kYellow}, {" = No", kBlack}});
 }
 
 void show_connect_prompt() {
-    draw_box(13, 25, 18, 50, 4, 0, false);
-    put_pieces(2, 5, {{"Press", 0}, {" <space bar>", 15}});
-    put_pieces(3, 5, {{" when connected or", 0}});
-    put_pieces(4, 3, {{" <ESC>", 14}, {"if busy or", 0}});
-    put_pieces(5, 11, {{" no answer.", 0}});
+    draw_box(13, 25, 18, 50, kRed, kBlack, false);
+    put_pieces(2, 5, {{"Press", kBlack}, {" <space bar>", kWhite}});
+    put_pieces(3, 5, {{" when connected or", kBlack}});
+    put_pieces(4, 3, {{" <ESC>", kYellow}, {"if busy or", kBlack}});
+    put_pieces(5, 11, {{" no answer.", kBlack}});
 }
 
 void show_end_prompt() {
-    draw_box(13, 25, 15, 52, 4, 0, false);
-    put_pieces(2, 2, {{"Press", 0}, {" any key", 31}, {" to end log", 0}});
+    draw_box(13, 25, 15, 52, kRed, kBlack, false);
+    put_pieces(2, 2, {{"Press", kBlack}, {" any key", kBlink + kWhite}, {" to end log", kBlack}});
 }
 
 void show_pickup_box() {
-    draw_box(4, 65, 6, 79, 4, 15, false);
-    put_pieces(2, 3, {{"Pickup Phone", 31}});
+    draw_box(4, 65, 6, 79, kRed, kWhite, false);
+    put_pieces(2, 3, {{"Pickup Phone", kBlink + kWhite}});
 }
 
 void clear_pickup_box() {
     set_window(4, 65, 6, 79);
-    set_background(7);
+    set_background(kLightGrey);
     clear_window();
 }
 
 void show_phone_notice(const char* line1, const char* line2, const char* line3) {
-    draw_box(13, 25, 18, 52, 4, 0, false);
-    put_pieces(2, 3, {{line1, 0}});
-    put_pieces(3, 3, {{line2, 0}});
-    put_pieces(4, 3, {{line3, 0}});
-    put_pieces(5, 3, {{"Press", 0}, {" any key", 31}});
+    draw_box(13, 25, 18, 52, kRed, kBlack, false);
+    put_pieces(2, 3, {{line1, kBlack}});
+    put_pieces(3, 3, {{line2, kBlack}});
+    put_pieces(4, 3, {{line3, kBlack}});
+    put_pieces(5, 3, {{"Press", kBlack}, {" any key", kBlink + kWhite}});
 }

@@ -71,8 +71,8 @@ bool shown_minute_is_stale() {
 
 }  // namespace
 
-const ClockLayout kClockStartup = {11, 20, 37, 11, 54, 61, 0, 7, kDayNames, kDateFormat};
-const ClockLayout kClockMain = {1, 2, 19, 1, 51, 59, 0, 7, kDayNames, kDateFormat};
+const ClockLayout kClockStartup = {11, 20, 37, 11, 54, 61, kBlack, kLightGrey, kDayNames, kDateFormat};
+const ClockLayout kClockMain = {1, 2, 19, 1, 51, 59, kBlack, kLightGrey, kDayNames, kDateFormat};
 const ClockLayout* g_clock_layout = &kClockMain;
 
 void format_time_text(int hour, int minute, char out[9]) {

@@ -53,10 +53,10 @@ constexpr KeyEnding kKeyEndings[] = {
 template <size_t N>
 constexpr int count_of(const KeyEnding (&)[N]) { return static_cast<int>(N); }
 
-constexpr LineRules kFieldRules = {kFieldEndings, count_of(kFieldEndings), false, false, FieldEnd::hold, nullptr, 1};
-constexpr LineRules kAutoRules = {kFieldEndings, count_of(kFieldEndings), false, false, FieldEnd::advance, nullptr, 1};
-constexpr LineRules kPromptRules = {kPromptEndings, count_of(kPromptEndings), false, false, FieldEnd::hold, nullptr, 1};
-constexpr LineRules kKeyRules = {kKeyEndings, count_of(kKeyEndings), true, true, FieldEnd::hold, nullptr, 1};
+constexpr LineRules kFieldRules = {kFieldEndings, count_of(kFieldEndings), false, false, FieldEnd::hold, nullptr, kBlue};
+constexpr LineRules kAutoRules = {kFieldEndings, count_of(kFieldEndings), false, false, FieldEnd::advance, nullptr, kBlue};
+constexpr LineRules kPromptRules = {kPromptEndings, count_of(kPromptEndings), false, false, FieldEnd::hold, nullptr, kBlue};
+constexpr LineRules kKeyRules = {kKeyEndings, count_of(kKeyEndings), true, true, FieldEnd::hold, nullptr, kBlue};
 
 int clamp_width(int width) { return width < 1 ? 1 : (width > kMaxWidth ? kMaxWidth : width); }
 
@@ -266,7 +266,7 @@ char* edit_line_by(int width, char* text, const LineRules& rules) {
 char* line_input_by(int width, int offset, const char* source, const LineRules& rules) {
     char local[kMaxWidth + 1];
     int w = clamp_width(width);
-    set_background(0);
+    set_background(kBlack);
     clear_window();
     std::memcpy(local, source + offset, static_cast<size_t>(w));
     local[w] = '\0';

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kMaxEntryWidth = kScreenCols;
-constexpr int kChosenColour = 15;
+constexpr int kChosenColour = kWhite;
 
 // Writes entry i at the text position, terminated in a display buffer first because
 // the entries in the table are not.
@@ -106,8 +106,8 @@ int run_option_list(const OptionRules& rules, int top, int left, int bottom, int
 
 int choose_option(int top, int left, int bottom, int right, int count, const char* entries, int width,
                   int pgup_flag) {
-    static const OptionRules kPgUpMoves = {7, 0, 31, kKeysPgUpMoves, 7, read_key_byte0};
-    static const OptionRules kPgUpEnds = {7, 0, 31, kKeysPgUpEnds, 6, read_key_byte0};
+    static const OptionRules kPgUpMoves = {kLightGrey, kBlack, kBlink + kWhite, kKeysPgUpMoves, 7, read_key_byte0};
+    static const OptionRules kPgUpEnds = {kLightGrey, kBlack, kBlink + kWhite, kKeysPgUpEnds, 6, read_key_byte0};
     const int colour = get_text_colour();
     const int background = get_background();
     const int result = run_option_list(pgup_flag == 1 ? kPgUpEnds : kPgUpMoves, top, left, bottom, right, count,

@@ -4,7 +4,7 @@
 
 #include "platform/terminal.h"
 
-ScreenState g_screen = {1, 1, kScreenRows, kScreenCols, 1, 1, 7, 0};
+ScreenState g_screen = {1, 1, kScreenRows, kScreenCols, 1, 1, kLightGrey, kBlack};
 
 static int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -14,7 +14,7 @@ static void sync_cursor() {
 }
 
 void screen_reset() {
-    g_screen = ScreenState{1, 1, kScreenRows, kScreenCols, 1, 1, 7, 0};
+    g_screen = ScreenState{1, 1, kScreenRows, kScreenCols, 1, 1, kLightGrey, kBlack};
     sync_cursor();
 }
 
@@ -121,7 +121,7 @@ void draw_frame(int rows, int cols) {
 void draw_box(int top, int left, int bottom, int right, int background, int frame_colour, bool shadow) {
     if (shadow) {
         set_window(top + 1, left - 1, bottom + 1, right - 1);
-        set_background(0);
+        set_background(kBlack);
         clear_window();
     }
     set_window(top, left, bottom, right);

@@ -25,15 +25,15 @@ void reject_box(int n) {
         set_window(6, 50, 9, 77);
     else
         set_window(12, 28, 15, 55);
-    set_background(4);
+    set_background(kRed);
     clear_window();
     set_text_colour(live_colours().frame);
     draw_frame(4, 28);
-    set_text_colour(31);
+    set_text_colour(kBlink + kWhite);
     put_text_at(2, 2, "Directory does not exist.");
     put_text_at(3, 2, "Press any key to continue.");
     if (platform_read_key() == 0) platform_read_key();
-    set_text_colour(15);
+    set_text_colour(kWhite);
     set_background(live_colours().screen_background);
     clear_window();
 }

@@ -17,18 +17,18 @@ constexpr int kMergeDirWidth = 29;
 // The directory box: red with the frame and the question in white.
 void directory_box(int top, const char* question) {
     set_window(top, 28, top + 4, 71);
-    set_background(4);
+    set_background(kRed);
     clear_window();
     set_text_colour(start_colours().frame);
     draw_frame(5, 44);
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text_at(2, 3, question);
 }
 
 // The field window on black with the text in it.
 void show_on_black(int row, int left, int width, const char* text) {
     set_window(row, left, row, left + width - 1);
-    set_background(0);
+    set_background(kBlack);
     clear_window();
     put_setting_text(text, width);
 }
@@ -54,7 +54,7 @@ void user_dir_screen() {
     char working[kUserDirWidth];
     std::memcpy(working, g_setup.user_dir, kUserDirWidth);
     for (;;) {
-        set_text_colour(15);
+        set_text_colour(kWhite);
         show_on_black(9, 31, kUserDirWidth, working);
         const char* edited = edit_setting_field(kUserDirWidth, 0, working, kSettingPrompt);
         const unsigned char ending = static_cast<unsigned char>(edited[kUserDirWidth]);
@@ -85,7 +85,7 @@ void mail_merge_screen() {
 
         directory_box(13, " Directory for .MRG file or <ENTER>");
         for (bool editing = true; editing;) {
-            set_text_colour(15);
+            set_text_colour(kWhite);
             show_on_black(16, 31, kMergeDirWidth, g_setup.merge_dir);
             const char* edited = edit_setting_field(kMergeDirWidth, 0, g_setup.merge_dir, kSettingField);
             switch (static_cast<unsigned char>(edited[kMergeDirWidth])) {

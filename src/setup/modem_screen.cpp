@@ -26,7 +26,7 @@ char* dial_string(int n) { return g_setup.prefix_suffix + kDialWidth * (n - 1); 
 void show_dial_string(int n) {
     set_window(16 + n, 29, 16 + n, 34);
     set_background(start_colours().screen_background);
-    set_text_colour(15);
+    set_text_colour(kWhite);
     clear_window();
     put_setting_text(dial_string(n), kDialWidth);
 }
@@ -41,9 +41,9 @@ void draw_screen() {
     mark_choice(6, 55, 2, g_setup.dial_method);
     choose_setting(6, 45, 9, 53, 2, kMethods, kEntry, kStyleShow, g_setup.dial_method - 1);
     set_window(14, 28, 15, 35);
-    set_background(4);
+    set_background(kRed);
     clear_window();
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text_at(1, 1, " PREFIX/");
     put_text_at(2, 1, " SUFFIX");
     clear_area(16, 28, 22, 36);
@@ -93,7 +93,7 @@ Field dial_strings() {
     int n = 1;
     for (;;) {
         set_window(16 + n, 29, 16 + n, 34);
-        set_text_colour(15);
+        set_text_colour(kWhite);
         const char* edited = edit_setting_field(kDialWidth, 0, dial_string(n), kSettingField);
         switch (static_cast<unsigned char>(edited[kDialWidth])) {
         case kEndUp:

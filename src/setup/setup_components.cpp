@@ -117,7 +117,7 @@ constexpr int keys_of(const OptionKey (&)[N]) { return static_cast<int>(N); }
 
 OptionRules list_rules(int monitor, int style) {
     const SetupColours c = setup_colours(monitor);
-    OptionRules r{c.list_background, c.list_text, 31, kFieldKeys, keys_of(kFieldKeys), read_setting_key};
+    OptionRules r{c.list_background, c.list_text, kBlink + kWhite, kFieldKeys, keys_of(kFieldKeys), read_setting_key};
     if (style == kStyleMenu) {
         r.keys = kMenuKeys;
         r.key_count = keys_of(kMenuKeys);
@@ -139,7 +139,7 @@ int choose_setting_as(int monitor, int top, int left, int bottom, int right, int
     if (style == kStyleShow) {
         const SetupColours c = setup_colours(monitor);
         draw_option_list(top, left, bottom, right, count, entries, width, c.list_background, c.list_text);
-        if (count > 0) show_option_entry(top, left, right, entries, width, first, 15);
+        if (count > 0) show_option_entry(top, left, right, entries, width, first, kWhite);
         return 0;
     }
     const int colour = get_text_colour();
@@ -195,13 +195,13 @@ void mark_choice(int row, int col, int count, int value) {
 
 void show_setup_message(const char* text) {
     set_window(21, 17, 23, 57);
-    set_background(4);
+    set_background(kRed);
     clear_window();
     set_text_colour(live_colours().frame);
     draw_frame(3, 41);
-    set_text_colour(31);
+    set_text_colour(kBlink + kWhite);
     put_text_at(2, 8, text);
-    set_text_colour(15);
+    set_text_colour(kWhite);
 }
 
 namespace {
@@ -229,8 +229,8 @@ void clear_modem_screen() {
 
 void show_title(int row, int left, int right, const char* text) {
     set_window(row, left, row, right);
-    set_background(4);
+    set_background(kRed);
     clear_window();
-    set_text_colour(15);
+    set_text_colour(kWhite);
     put_text_at(1, 1, text);
 }

@@ -51,13 +51,13 @@ void draw_start() {
     update_clock(0, 0);
     g_setup_changed = false;
     set_window(24, 2, 24, 10);
-    set_background(4);
-    set_text_colour(31);
+    set_background(kRed);
+    set_text_colour(kBlink + kWhite);
     put_text_at(1, 1, "F10=SAVE");
-    set_text_colour(15);
+    set_text_colour(kWhite);
     clear_with_start_background(24, 11, 24, 18);
     set_window(5, 6, 5, 24);
-    set_background(4);
+    set_background(kRed);
     put_text_at(1, 1, "CONFIGURATION LIST");
 }
 

@@ -2,6 +2,7 @@
 // two monitor settings, with the clock layout of the setup screens.
 #include "setup/setup_state.h"
 
+#include "platform/screen_cells.h"
 #include "screen/clock.h"
 
 SetupConfig g_setup{};
@@ -13,13 +14,13 @@ namespace {
 constexpr const char* kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // Date at row 2, columns 2 to 19; time at row 2, columns 70 to 78.
-ClockLayout s_clock = {2, 2, 19, 2, 70, 78, 0, 7, kDayNames, "%s %s %d,%d"};
+ClockLayout s_clock = {2, 2, 19, 2, 70, 78, kBlack, kLightGrey, kDayNames, "%s %s %d,%d"};
 
 }  // namespace
 
 SetupColours setup_colours(int monitor) {
-    if (monitor == 1) return SetupColours{7, 0, 7, 0, 4, 0, 1};
-    return SetupColours{0, 15, 0, 15, 15, 15, 0};
+    if (monitor == 1) return SetupColours{kLightGrey, kBlack, kLightGrey, kBlack, kRed, kBlack, kBlue};
+    return SetupColours{kBlack, kWhite, kBlack, kWhite, kWhite, kWhite, kBlack};
 }
 
 SetupColours live_colours() { return setup_colours(g_setup.monitor); }

@@ -11,7 +11,7 @@ extern bool g_setup_changed;
 
 // The colours of one monitor setting: 1 is COLOR, anything else monochrome.
 struct SetupColours {
-    int screen_background;  // 7 / 0
+    int screen_background;  // light grey / black
     int frame;              // frames of the option boxes, the message and directory boxes
     int list_background;    // choice list panel
     int list_text;          // choice list frame and entries
