@@ -168,9 +168,11 @@ void vcard_write_record(const AddressRecord& r, int version, std::string* out) {
     for (const PhoneEntry& p : r.phone) {
         if (blank(p.area, 3) && blank(p.exchange, 3) && blank(p.number, 4)) continue;
         if (v == 4) {
-            line.assign("TEL;VALUE=uri;TYPE=\"");
+            // A tel: URI needs the whole number; one without an area code is text.
+            const bool global = !blank(p.area, 3);
+            line.assign(global ? "TEL;VALUE=uri;TYPE=\"" : "TEL;VALUE=text;TYPE=\"");
             line.append(tel_type(p.kind, 4));
-            line.append("\":tel:");
+            line.append(global ? "\":tel:" : "\":");
         } else {
             line.assign("TEL;TYPE=");
             line.append(tel_type(p.kind, 3));

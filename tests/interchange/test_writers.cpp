@@ -65,6 +65,10 @@ TEST(VcardWriter, Version40OrganisationAndFolding) {
     vcard_write_record(r, 4, &out);
     EXPECT_NE(out.find("VERSION:4.0\r\nKIND:org\r\nFN:"), std::string::npos);
     EXPECT_NE(out.find("TEL;VALUE=uri;TYPE=\"cell,x-car\":tel:+1-416-555-0100\r\n"), std::string::npos);
+    set_phone(&r.phone[2], "   ", "555", "0101", 'H');
+    out.clear();
+    vcard_write_record(r, 4, &out);
+    EXPECT_NE(out.find("TEL;VALUE=text;TYPE=\"home,voice\":555-0101\r\n"), std::string::npos);
     EXPECT_EQ(out.find("\r\nN:"), std::string::npos);
     EXPECT_EQ(out.find("\xEF\xBB\xBF"), std::string::npos);
     // Every physical line is at most 75 octets and no fold splits a character.

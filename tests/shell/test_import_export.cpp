@@ -99,6 +99,10 @@ TEST_F(CommandTest, ImportReportsEachChangeAndSavesWithTheBackup) {
     EXPECT_EQ(telvara("list -p -F name,tagged").out, "Able,Al\t\nBaker,Bo\t\nCole,Cy\t\nYoung,Yu\t*\n");
     EXPECT_TRUE(file_exists(path("KWF$$$.FIL")));
     EXPECT_EQ(read_file(path("KWF$$$.FIL")), "");
+    // Standard input as "-", named so in the report.
+    RunResult piped = telvara("import -f piped.fil -", read_file(path("in.vcf")));
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out.substr(0, 21), "(standard input):1: A");
 }
 
 TEST_F(CommandTest, ImportStopsAtTheStoresThousandRecords) {
