@@ -268,7 +268,16 @@ Contact contact_from_row(const std::vector<Column>& columns, const std::vector<s
     std::vector<ContactPhone> fixed;
     for (size_t i = 0; i < columns.size() && i < row.size(); ++i) {
         const Column& col = columns[i];
-        const std::string& raw = row[i];
+        // Text that is not UTF-8 is windows-1252, as Outlook and Excel write CSV.
+        std::string converted;
+        const std::string* cell = &row[i];
+        unsigned char any = 0;
+        for (char ch : *cell) any |= static_cast<unsigned char>(ch);
+        if (any >= 0x80) {
+            converted = to_utf8(*cell, Charset::unknown);
+            cell = &converted;
+        }
+        const std::string& raw = *cell;
         if (col.target == Target::own) {
             if (!raw.empty()) *empty = false;
             c.columns[col.index] = raw;

@@ -154,6 +154,13 @@ TEST(CsvLayouts, OutlookColumnsKeepTheirKinds) {
     for (const ContactPhone& p : k.phones) kinds.push_back(p.kind);
     EXPECT_EQ(kinds, "OHPCFC");
     EXPECT_EQ(k.categories, (std::vector<std::string>{"Work", "Golf"}));
+    // An export in windows-1252 (not UTF-8) reads as such; UTF-8 stays as it is.
+    Collected ansi = read_csv("First Name,Last Name,Company\nJos\xE9,M\xFCller,Caf\xC3\xA9 \x80\n");
+    ASSERT_EQ(ansi.contacts.size(), 1u);
+    EXPECT_EQ(ansi.contacts[0].given, "Jos\xC3\xA9");
+    EXPECT_EQ(ansi.contacts[0].org, "Caf\xC3\x83\xC2\xA9 \xE2\x82\xAC");  // the whole cell is one or the other
+    Collected utf8 = read_csv("First Name,Company\nJos\xC3\xA9,Caf\xC3\xA9\n");
+    EXPECT_EQ(utf8.contacts[0].org, "Caf\xC3\xA9");
 }
 
 TEST(CsvLayouts, GoogleOlderLayoutFromARealExport) {
