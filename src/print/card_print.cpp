@@ -19,7 +19,7 @@ uint8_t g_line[kPrintLineSize];
 
 // Puts the fixed text at the start of the line buffer and sends it with the field
 // of width bytes behind it.
-int piece(const char* fixed, const char* field, int width, int end_of_line) {
+int piece(const char* fixed, const char* field, int width, bool end_of_line) {
     int column = static_cast<int>(std::strlen(fixed));
     std::memcpy(g_line, fixed, static_cast<size_t>(column));
     return print_line(g_line, field, column, 0, width, end_of_line);
@@ -29,63 +29,63 @@ int piece(const char* fixed, const char* field, int width, int end_of_line) {
 int closing(int blanks) {
     std::memset(g_line, ' ', static_cast<size_t>(blanks));
     g_line[blanks] = kFrameVertical;
-    return print_line(g_line, g_line, blanks + 1, 0, 0, 1);
+    return print_line(g_line, g_line, blanks + 1, 0, 0, true);
 }
 
 int rule(uint8_t left, uint8_t right) {
     g_line[0] = left;
     std::memset(g_line + 1, kFrameHorizontal, kCardWidth - 2);
     g_line[kCardWidth - 1] = right;
-    return print_line(g_line, g_line, kCardWidth, 0, 0, 1);
+    return print_line(g_line, g_line, kCardWidth, 0, 0, true);
 }
 
 // "1(416)555-1234(O)" in its five pieces, label first.
 int phone(const char* label, const PhoneEntry& entry) {
-    if (piece(label, entry.area, 3, 0)) return 1;
-    if (piece(")", entry.exchange, 3, 0)) return 1;
-    if (piece("-", entry.number, 4, 0)) return 1;
-    if (piece("(", &entry.kind, 1, 0)) return 1;
-    return piece(")", nullptr, 0, 0);
+    if (piece(label, entry.area, 3, false)) return 1;
+    if (piece(")", entry.exchange, 3, false)) return 1;
+    if (piece("-", entry.number, 4, false)) return 1;
+    if (piece("(", &entry.kind, 1, false)) return 1;
+    return piece(")", nullptr, 0, false);
 }
 
-int heading(const char* file_name, int new_page, int set) {
+int heading(const char* file_name, bool new_page, int set) {
     int count = set == kSetDisplayed ? 1 : set == kSetTagged ? g_tag_count : g_record_count;
     char name[kFileNameMax + 1];
     std::snprintf(name, sizeof name, "%s", file_name);
     int n = std::snprintf(reinterpret_cast<char*>(g_line), kPrintLineSize, "%s  %s        %4d Records",
                           new_page ? "\x0C\n" : "\n", name, count);
-    if (print_line(g_line, g_line, n, 0, 0, 0)) return 1;
+    if (print_line(g_line, g_line, n, 0, 0, false)) return 1;
     DosDate date;
     platform_get_date(&date);
     n = std::snprintf(reinterpret_cast<char*>(g_line), kPrintLineSize, "%15s%2d/%2d/%d", "", date.month, date.day,
                       date.year);
-    if (print_line(g_line, g_line, n, 0, 0, 0)) return 1;
+    if (print_line(g_line, g_line, n, 0, 0, false)) return 1;
     n = std::snprintf(reinterpret_cast<char*>(g_line), kPrintLineSize, "%25sNotes:", "");
-    return print_line(g_line, g_line, n, 0, 0, 1);
+    return print_line(g_line, g_line, n, 0, 0, true);
 }
 
 }  // namespace
 
-int print_card(const char* file_name, int n, int new_page, int first_card, int set) {
+int print_card(const char* file_name, int n, bool new_page, bool first_card, int set) {
     if (g_record_count <= 0 || n < 1 || n > g_record_count) return 1;
     const AddressRecord r = *record_at(n);
     if (first_card) {
         static const uint8_t kInit[] = {0x1B, 'M', 0x1B, 'C', 66};
         std::memcpy(g_line, kInit, sizeof kInit);
-        if (print_line(g_line, g_line, sizeof kInit, 0, 0, 1)) return 1;
+        if (print_line(g_line, g_line, sizeof kInit, 0, 0, true)) return 1;
     }
     if ((new_page || first_card) && heading(file_name, new_page, set)) return 1;
 
     if (rule(kFrameTopLeft, kFrameTopRight)) return 1;
-    if (piece("\xBA  Name: ", r.name, 30, 0) || piece("     Group: ", r.group, 9, 0) || closing(10)) return 1;
-    if (piece("\xBA  Title: ", r.title, 39, 0) || closing(21)) return 1;
-    if (piece("\xBA  Company: ", r.company, 40, 0) || closing(18)) return 1;
-    if (piece("\xBA  Address: ", r.address, 27, 0) || piece("     Suite: ", r.suite, 5, 0) || closing(14)) return 1;
-    if (piece("\xBA  City: ", r.city, 17, 0) || piece("    Prov/St: ", r.prov_st, 3, 0) ||
-        piece("     Pcode: ", r.pcode, 7, 0) || closing(9))
+    if (piece("\xBA  Name: ", r.name, 30, false) || piece("     Group: ", r.group, 9, false) || closing(10)) return 1;
+    if (piece("\xBA  Title: ", r.title, 39, false) || closing(21)) return 1;
+    if (piece("\xBA  Company: ", r.company, 40, false) || closing(18)) return 1;
+    if (piece("\xBA  Address: ", r.address, 27, false) || piece("     Suite: ", r.suite, 5, false) || closing(14)) return 1;
+    if (piece("\xBA  City: ", r.city, 17, false) || piece("    Prov/St: ", r.prov_st, 3, false) ||
+        piece("     Pcode: ", r.pcode, 7, false) || closing(9))
         return 1;
     if (phone("\xBA  Phone #1: 1(", r.phone[0]) || phone("     Phone #2: 1(", r.phone[1]) || closing(8)) return 1;
     if (phone("\xBA  Phone #3: 1(", r.phone[2]) || phone("     Phone #4: 1(", r.phone[3]) || closing(8)) return 1;
-    if (piece("\xBA  Note: ", r.note, 40, 0) || closing(21)) return 1;
+    if (piece("\xBA  Note: ", r.note, 40, false) || closing(21)) return 1;
     return rule(kFrameBottomLeft, kFrameBottomRight);
 }

@@ -12,4 +12,4 @@ enum PrintSet : int {
 
 // Prints record n of the store. Returns 0 when the card was printed, 1 when the job
 // must stop (an empty store, n out of range, or the user cancelled a printer fault).
-int print_card(const char* file_name, int n, int new_page, int first_card, int set);
+int print_card(const char* file_name, int n, bool new_page, bool first_card, int set);

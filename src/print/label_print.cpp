@@ -31,12 +31,12 @@ int up_to_blanks(const char* field, int width, int run) {
 }
 
 // indent blanks, then the field, sent as one piece.
-int indented(int indent, const char* field, int width, int end_of_line) {
+int indented(int indent, const char* field, int width, bool end_of_line) {
     std::memset(g_line, ' ', static_cast<size_t>(indent));
     return print_line(g_line, field, indent, 0, width, end_of_line);
 }
 
-int fixed(const char* text, int length, const char* field, int width, int end_of_line) {
+int fixed(const char* text, int length, const char* field, int width, bool end_of_line) {
     std::memcpy(g_line, text, static_cast<size_t>(length));
     return print_line(g_line, field, length, 0, width, end_of_line);
 }
@@ -50,12 +50,12 @@ int folder_label(const AddressRecord& r, int content, int order) {
     const int i2 = kLabelIndent + kSecondFolderLineIndent;
     switch (content) {
     case kFolderCompany:
-        return indented(i, r.company, 40, 1) || fixed("\n", 1, nullptr, 0, 1);
+        return indented(i, r.company, 40, true) || fixed("\n", 1, nullptr, 0, true);
     case kFolderName:
-        return indented(i, name, kNameWidth, 1) || fixed("\n", 1, nullptr, 0, 1);
+        return indented(i, name, kNameWidth, true) || fixed("\n", 1, nullptr, 0, true);
     default:
-        if (order == kFolderCompanyFirst) return indented(i, r.company, 40, 1) || indented(i2, r.name, kNameWidth, 1);
-        return indented(i, name, kNameWidth, 1) || indented(i2, r.company, 40, 1);
+        if (order == kFolderCompanyFirst) return indented(i, r.company, 40, true) || indented(i2, r.name, kNameWidth, true);
+        return indented(i, name, kNameWidth, true) || indented(i2, r.company, 40, true);
     }
 }
 
@@ -65,19 +65,19 @@ int address_block(const AddressRecord& r, int kind) {
     natural_name(r.name, natural);
     const bool has_company = !all_blank(r.company, 40);
     if (has_company) {
-        if (indented(i, r.company, 40, 1)) return 1;
+        if (indented(i, r.company, 40, true)) return 1;
     } else {
         // A turned-round name starts one column to the left of the other lines.
-        if (indented(name_comma(r.name) != 0 ? i - 1 : i, natural, kNameWidth, 1)) return 1;
+        if (indented(name_comma(r.name) != 0 ? i - 1 : i, natural, kNameWidth, true)) return 1;
     }
     const bool has_suite = !all_blank(r.suite, 5);
     if (indented(i, r.address, trimmed_address_length(r.address), has_suite ? 0 : 1)) return 1;
-    if (has_suite && fixed("   Ste: ", 8, r.suite, 5, 1)) return 1;
-    if (indented(i, r.city, trimmed_city_length(r.city), 0) || fixed(", ", 2, r.prov_st, 3, 1)) return 1;
-    if (indented(i, r.pcode, 7, 1)) return 1;
+    if (has_suite && fixed("   Ste: ", 8, r.suite, 5, true)) return 1;
+    if (indented(i, r.city, trimmed_city_length(r.city), false) || fixed(", ", 2, r.prov_st, 3, true)) return 1;
+    if (indented(i, r.pcode, 7, true)) return 1;
     if (has_company && !all_blank(r.name, kNameWidth)) {
         const char* attention = kind == kKindEnvelope ? "\n\n\n\n  ATTENTION: " : "\n  ATTENTION: ";
-        if (fixed(attention, static_cast<int>(std::strlen(attention)), natural, kNameWidth, 1)) return 1;
+        if (fixed(attention, static_cast<int>(std::strlen(attention)), natural, kNameWidth, true)) return 1;
     }
     return 0;
 }
@@ -130,5 +130,5 @@ int print_label(int n, int kind, int size, int content, int order) {
     const AddressRecord r = *record_at(n);
     int stopped = size == kLabelFolder ? folder_label(r, content, order) : address_block(r, kind);
     if (stopped) return 1;
-    return fixed("\x0C", 1, nullptr, 0, 0);
+    return fixed("\x0C", 1, nullptr, 0, false);
 }

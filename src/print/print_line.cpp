@@ -68,10 +68,10 @@ bool print_failure_prompt() {
     return retry;
 }
 
-int print_line(uint8_t* line, const void* source, int column, int offset, int count, int end_of_line) {
+PrintResult print_line(uint8_t* line, const void* source, int column, int offset, int count, bool end_of_line) {
     if (count > 0) std::memmove(line + column, static_cast<const uint8_t*>(source) + offset, static_cast<size_t>(count));
     int length = column + count;
-    if (end_of_line == 1) {
+    if (end_of_line) {
         line[length] = 0x0D;
         line[length + 1] = 0x0A;
         length += 2;

@@ -15,9 +15,9 @@ enum PrintResult : int {
 };
 
 // Copies count bytes of source from offset into line at column (the areas may
-// overlap), adds CR LF when end_of_line is 1, tests the printer and sends line from
+// overlap), adds CR LF when end_of_line is set, tests the printer and sends line from
 // its first byte to the end of what was placed.
-int print_line(uint8_t* line, const void* source, int column, int offset, int count, int end_of_line);
+PrintResult print_line(uint8_t* line, const void* source, int column, int offset, int count, bool end_of_line);
 // The red box "Print failed. Check Printer." with its keys.
 void draw_failure_prompt();
 // The prompt of a printer fault: true for Retry (R), false for Esc. It leaves the

@@ -228,8 +228,8 @@ int run_job(const char* file_name, int displayed, const PrintChoices& c, const c
 
 int print_one(const char* file_name, const PrintChoices& c, int n, int index) {
     if (c.kind == kKindCard) {
-        int new_page = index >= kCardsPerPage && index % kCardsPerPage == 0 ? 1 : 0;
-        return print_card(file_name, n, new_page, index == 0 ? 1 : 0, c.set);
+        const bool new_page = index >= kCardsPerPage && index % kCardsPerPage == 0;
+        return print_card(file_name, n, new_page, index == 0, c.set);
     }
     return print_label(n, c.kind, c.size, c.content, c.order);
 }
@@ -279,7 +279,7 @@ int print_records(const char* file_name, int displayed, const PrintChoices& c) {
 
     uint8_t sequence[32];
     int length = job_start_sequence(c, sequence);
-    if (print_line(g_line, sequence, 0, 0, length, 0)) return 1;
+    if (print_line(g_line, sequence, 0, 0, length, false)) return 1;
     if (c.set == kSetDisplayed) {
         if (print_one(file_name, c, displayed, 0)) return 1;
     } else if (c.set == kSetTagged) {
@@ -292,7 +292,7 @@ int print_records(const char* file_name, int displayed, const PrintChoices& c) {
             if (print_one(file_name, c, n, n - 1)) return 1;
     }
     length = job_end_sequence(c, sequence);
-    return print_line(g_line, sequence, 0, 0, length, 0);
+    return print_line(g_line, sequence, 0, 0, length, false);
 }
 
 void print_menu(const char* file_name, int displayed) {

@@ -38,10 +38,10 @@ int read_return_address(int handle, char lines[kReturnAddressSize]) {
 
 int print_return_address(const char lines[kReturnAddressSize]) {
     uint8_t line[kPrintLineSize] = {};
-    if (print_line(line, line, 0, 0, 0, 1)) return 1;
+    if (print_line(line, line, 0, 0, 0, true)) return 1;
     for (int n = 0; n < kReturnLines; ++n) {
         line[0] = ' ';
-        if (print_line(line, lines, 1, n * kReturnLineWidth, kReturnLineWidth, 1)) return 1;
+        if (print_line(line, lines, 1, n * kReturnLineWidth, kReturnLineWidth, true)) return 1;
     }
     return 0;
 }

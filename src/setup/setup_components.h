@@ -27,7 +27,7 @@ enum SettingResult : int {
 
 // The list of count entries of width characters in the box top, left, bottom, right,
 // highlighted from entry start. Style kStyleShow returns 0 at once and leaves text
-// colour 15 on red in effect; the other styles keep the caller's colours.
+// white on red in effect; the other styles keep the caller's colours.
 int choose_setting(int top, int left, int bottom, int right, int count, const char* entries, int width, int style,
                    int start);
 // The same with the colours of the given monitor setting instead of the current one.
