@@ -151,7 +151,7 @@ void new_return_address_file(int handle, int displayed) {
         red_box(14, 21, 19, 65);
         set_text_colour(kWhite);
         put_text_at(2, 11, "New Return Address File");
-        char text[32];
+        char text[40];  // room for any int, so the compiler can see nothing is cut
         std::snprintf(text, sizeof text, "Return Address, Line %d", n);
         put_text_at(3, 11, text);
         const char* line = field_input(18, 24, kReturnLineWidth);
