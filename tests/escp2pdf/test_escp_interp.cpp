@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "A" + std::string(66, '\n') + "B" + std::string(70, '\n') + "C", {66 * kLine, 66 * kLine, 66 * kLine}},
         FormCase{"a short form runs on to 200 inches, cut at a top of form", "\x1b" "C\x06" +
                  std::string(1300, '\n') + "A\f", {1200 * kLine, 102 * kLine}},
+        FormCase{"a form set at a printed line keeps that line on its page", "\x1b" "C\x06" +
+                 std::string(1190, '\n') + "A\x1b" "C\x42\nB\f", {1256 * kLine}},
         FormCase{"a form feed on the top of form still feeds a form", "\x1b" "C\x06\f\f", {6 * kLine, 6 * kLine}},
         FormCase{"ESC @ sets an 11 inch form at the present line", "\x1b" "C\x06" "A\n\x1b@" "B\f",
                  {kLine + 66 * kLine}}));
