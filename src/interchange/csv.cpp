@@ -126,7 +126,9 @@ CsvRow csv_read_row(CsvReader* r, std::vector<std::string>* fields) {
 
 void csv_put_field(std::string* out, const std::string& field, bool first) {
     if (!first) out->push_back(',');
-    if (field.find_first_of(",;\"\r\n") == std::string::npos) {
+    bool plain = true;
+    for (char c : field) plain = plain && c != ',' && c != ';' && c != '"' && c != '\r' && c != '\n';
+    if (plain) {
         *out += field;
         return;
     }

@@ -384,17 +384,31 @@ int csv_write_record(CsvLayout layout, const AddressRecord& r, std::string* out)
     std::vector<std::string> row;
     int lost = 0;
     if (layout == CsvLayout::own) {
-        row = {text_of(r.name, 30), text_of(r.group, 9), text_of(r.title, 39), text_of(r.company, 40),
-               text_of(r.address, 27), text_of(r.suite, 5), text_of(r.city, 17), text_of(r.prov_st, 3),
-               text_of(r.pcode, 7)};
+        // Field by field through one kept buffer: this layout is the fast one.
+        static std::string cell;
+        const auto put = [&](const char* field, size_t width, bool first) {
+            size_t n = width;
+            while (n > 0 && field[n - 1] == ' ') --n;
+            cell = cp437_to_utf8(field, n);
+            csv_put_field(out, cell, first);
+        };
+        put(r.name, 30, true);
+        put(r.group, 9, false);
+        put(r.title, 39, false);
+        put(r.company, 40, false);
+        put(r.address, 27, false);
+        put(r.suite, 5, false);
+        put(r.city, 17, false);
+        put(r.prov_st, 3, false);
+        put(r.pcode, 7, false);
         for (const PhoneEntry& p : r.phone) {
-            row.push_back(text_of(p.area, 3));
-            row.push_back(text_of(p.exchange, 3));
-            row.push_back(text_of(p.number, 4));
-            row.push_back(p.kind == ' ' ? std::string() : std::string(1, p.kind));
+            put(p.area, 3, false);
+            put(p.exchange, 3, false);
+            put(p.number, 4, false);
+            put(&p.kind, 1, false);
         }
-        row.push_back(text_of(r.note, 40));
-        put_row(out, row);
+        put(r.note, 40, false);
+        csv_end_row(out);
         return 0;
     }
     std::string family, given;
