@@ -13,6 +13,7 @@ enum RecordColumn {
     kColProvSt, kColPcode,
     kColPhone1Area,  // then exchange, number, kind for each of the four phones
     kColNote = kColPhone1Area + 16,
+    kColTagged,  // the record's place in the TagList (1 first), blank when untagged
     kRecordColumns,
 };
 

@@ -18,7 +18,7 @@ const char* const kOwnHeader[kRecordColumns] = {
     "Phone 2 Area", "Phone 2 Exchange", "Phone 2 Number", "Phone 2 Kind",
     "Phone 3 Area", "Phone 3 Exchange", "Phone 3 Number", "Phone 3 Kind",
     "Phone 4 Area", "Phone 4 Exchange", "Phone 4 Number", "Phone 4 Kind",
-    "Note",
+    "Note", "Tagged",
 };
 
 const char* const kGoogleHeader[] = {
@@ -380,7 +380,7 @@ void csv_write_header(CsvLayout layout, std::string* out) {
     put_row(out, row);
 }
 
-int csv_write_record(CsvLayout layout, const AddressRecord& r, std::string* out) {
+int csv_write_record(CsvLayout layout, const AddressRecord& r, std::string* out, int tag_place) {
     std::vector<std::string> row;
     int lost = 0;
     if (layout == CsvLayout::own) {
@@ -408,6 +408,8 @@ int csv_write_record(CsvLayout layout, const AddressRecord& r, std::string* out)
             put(&p.kind, 1, false);
         }
         put(r.note, 40, false);
+        cell = tag_place > 0 ? std::to_string(tag_place) : std::string();
+        csv_put_field(out, cell, false);
         csv_end_row(out);
         return 0;
     }

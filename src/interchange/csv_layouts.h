@@ -13,8 +13,9 @@ enum class CsvLayout { own, google, outlook };
 
 void csv_write_header(CsvLayout layout, std::string* out);
 // Appends the record's row; returns the number of telephone entries the layout had
-// no column left for (Outlook's has one column for most kinds).
-int csv_write_record(CsvLayout layout, const AddressRecord& record, std::string* out);
+// no column left for (Outlook's has one column for most kinds). tag_place is the
+// record's place in the TagList (1 first, 0 untagged), which our own layout keeps.
+int csv_write_record(CsvLayout layout, const AddressRecord& record, std::string* out, int tag_place = 0);
 
 // Reads the header and every row, handing each row with content to the sink as a
 // contact (rows of our own layout with exact set). Unknown columns are named in one

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "interchange/csv_layouts.h"
 #include "interchange/fit.h"
@@ -25,6 +27,12 @@ namespace {
 
 enum class Format { any, vcard, csv };
 
+// A record of our own CSV that was tagged there, at its place in that TagList.
+struct TaggedRecord {
+    long place;
+    AddressRecord record;
+};
+
 struct Import {
     std::string in_name;  // for the report lines
     int imported = 0;
@@ -32,7 +40,36 @@ struct Import {
     int skipped = 0;
     int not_imported = 0;  // contacts after the store was full
     bool no_memory = false;
+    std::vector<TaggedRecord> tagged;
 };
+
+// The place in a Tagged cell: its number, or after every numbered one for any other
+// mark; -1 for a blank cell.
+long tag_place_of(const std::string& cell) {
+    const std::string text = trim(cell);
+    if (text.empty()) return -1;
+    long place = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9' || place > 100000) return LONG_MAX;
+        place = place * 10 + (ch - '0');
+    }
+    return place;
+}
+
+// Tags the imported records that were tagged in their file, after the tags the book
+// had, in the order of their places there. Records move as others are inserted, so
+// each is found by its bytes once all are in.
+void tag_imported(Import* im) {
+    std::stable_sort(im->tagged.begin(), im->tagged.end(),
+                     [](const TaggedRecord& a, const TaggedRecord& b) { return a.place < b.place; });
+    for (const TaggedRecord& t : im->tagged) {
+        for (int n = 1; n <= g_record_count; ++n) {
+            if (is_tagged(n) || std::memcmp(record_at(n), &t.record, sizeof t.record) != 0) continue;
+            toggle_tag(n);
+            break;
+        }
+    }
+}
 
 std::string name_of(const AddressRecord& r) {
     const std::string bytes = field_text(r.name, sizeof r.name);
@@ -64,6 +101,10 @@ bool take_contact(void* context, const Contact& contact) {
         return true;
     }
     ++im->imported;
+    if (contact.exact) {
+        const long place = tag_place_of(contact.columns[kColTagged]);
+        if (place >= 0) im->tagged.push_back(TaggedRecord{place, record});
+    }
     if (!report.changes.empty()) {
         ++im->changed;
         std::string line = where + ": " + name_of(record) + ": ";
@@ -196,6 +237,7 @@ int cmd_import(int argc, char** argv) {
         if (!import_file(in, format, &im)) failed = true;
         if (im.no_memory) break;
     }
+    tag_imported(&im);
     if (im.not_imported > 0)
         std::printf("the data file holds %d records, the most it can: %d not imported\n", kMaxRecords, im.not_imported);
     if (dry_run && im.imported > 0) std::printf("dry run: %s not changed\n", path.c_str());

@@ -56,6 +56,24 @@ TEST_F(CommandTest, RoundTripThroughEveryFormatThatCarriesAllFields) {
     EXPECT_EQ(read_file(path("BOOK.FIL")), original);
 }
 
+// Our own CSV carries the tags too, in the order they were given, so a tagged book
+// comes back byte for byte; a book it is imported into keeps its own tags first.
+TEST_F(CommandTest, OwnCsvCarriesTheTagsInTheirOrder) {
+    const std::string original = data_file(sample_book(), {3, 1});
+    write_file(path("BOOK.FIL"), original);
+    RunResult e = telvara("export -f BOOK.FIL --format csv -o out.csv");
+    ASSERT_EQ(e.status, 0) << e.err;
+    ASSERT_EQ(telvara("import -f COPY.FIL out.csv").status, 0);
+    EXPECT_TRUE(read_file(path("COPY.FIL")) == original);
+    // Into a book with a tag of its own: the imported tags follow it, in their order.
+    write_file(path("OTHER.FIL"), data_file({rec("Baker,Bo", "")}, {1}));
+    ASSERT_EQ(telvara("import -f OTHER.FIL out.csv").status, 0);
+    const std::string other = read_file(path("OTHER.FIL"));
+    // Five records; the old one (now 2nd) first, then Carter and Adams (now 4 and 1).
+    ASSERT_EQ(other.size(), 2u + 5u * 261u + 2u + 3u * 2u);
+    EXPECT_EQ(other.substr(2 + 5 * 261), std::string("\x03\x00\x02\x00\x04\x00\x01\x00", 8));
+}
+
 TEST_F(CommandTest, ExportedCardsReadByAnotherParser) {
     if (std::system("/usr/bin/python3 -c 'import vobject' 2>/dev/null") != 0) GTEST_SKIP() << "python3-vobject is not installed";
     write_file(path("ADDRESS.FIL"), data_file(sample_book()));
