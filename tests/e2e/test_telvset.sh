@@ -11,6 +11,12 @@ export LC_ALL=C.UTF-8
 "$TELVSET" --help | grep -q "Usage: telvset" || e2e_fail "--help gives no usage"
 "$TELVSET" --help | grep -q "TELVARA_DRIVE_" || e2e_fail "--help does not list the variables"
 "$TELVSET" --version | grep -q "^telvset 3.20" || e2e_fail "--version"
+# A wrong option is a usage error: the usage on standard error, nothing on standard
+# output, exit status 2, and no screen.
+"$TELVSET" --bogus >"$E2E_DIR/out" 2>"$E2E_DIR/err"; status=$?
+[ $status -eq 2 ] || e2e_fail "telvset --bogus exits $status, not 2"
+[ -s "$E2E_DIR/out" ] && e2e_fail "telvset --bogus writes to standard output"
+grep -q "Usage: telvset" "$E2E_DIR/err" || e2e_fail "telvset --bogus gives no usage on standard error"
 
 bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 
