@@ -336,7 +336,18 @@ int run_telvara() {
     platform_set_quit_hook(keep_changes_on_quit);
     Next next = Next::restart;
     if (config_bootstrap() != 0) {
-        print_fatal_line("cannot create file");
+        // A FIFO, a device or a terminal in TELVRA.CFG's place: the line alone would
+        // not say why, so a box gives the reason, which is also kept for the terminal.
+        if (dos_last_error() == DosError::not_a_file) {
+            const char* reason = dos_last_error_text();
+            put_text("cannot create file");
+            message_box("cannot create file", "TELVRA.CFG", reason);
+            char kept[96];
+            std::snprintf(kept, sizeof kept, "cannot create file TELVRA.CFG: %s", reason);
+            platform_keep_message(kept);
+        } else {
+            print_fatal_line("cannot create file");
+        }
         next = leaving_dialog(0);
     }
     while (next == Next::restart) next = run_pass();

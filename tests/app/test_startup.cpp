@@ -5,6 +5,8 @@
 
 #include "records/datafile.h"
 
+#include <sys/stat.h>
+
 namespace apptest {
 namespace {
 
@@ -268,6 +270,25 @@ TEST_F(StartupTest, ConfigurationThatCannotBeCreatedLeadsToTheLeavingDialog) {
     EXPECT_FALSE(exists("TELVRA.CFG"));
     ASSERT_EQ(headless_kept_messages().size(), 1u);
     EXPECT_EQ(headless_kept_messages()[0], "cannot create file");
+}
+
+TEST_F(StartupTest, ConfigurationThatIsNotARegularFileGetsTheBoxWithTheReason) {
+    // A FIFO as TELVRA.CFG: the line, then a box that says why, a key, the leaving
+    // dialog; the FIFO is left as it was and the reason outlives the screen.
+    ASSERT_EQ(mkfifo("TELVRA.CFG", 0600), 0);
+    headless_set_keys("x\x1b");
+    headless_snapshot_at(0);
+    EXPECT_EQ(run_telvara(), 0);
+    EXPECT_EQ(headless_keys_left(), 0u);
+    headless_show_snapshot();
+    const std::string screen = headless_dump();
+    EXPECT_NE(screen.find("TELVRA.CFG"), std::string::npos);
+    EXPECT_NE(screen.find("not a regular file"), std::string::npos) << screen;
+    struct stat st {};
+    ASSERT_EQ(lstat("TELVRA.CFG", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(headless_kept_messages().size(), 1u);
+    EXPECT_EQ(headless_kept_messages()[0], "cannot create file TELVRA.CFG: not a regular file");
 }
 
 TEST_F(StartupTest, ConfigurationIsCreatedAndEnterInTheLeavingDialogRestarts) {

@@ -28,11 +28,13 @@ e2e_expect_eq "$(e2e_leave)" "0" "exit status"
 e2e_expect_eq "$(cd "$E2E_DIR" && ls | grep -v -x -e PIPE.FIL -e TELVRA.CFG | tr '\n' ' ')" "" "files created"
 e2e_tmux kill-server
 
-# TELVRA.CFG as a FIFO: the program says it cannot use it and does not hang.
+# TELVRA.CFG as a FIFO: the program says it cannot use it and why, and does not hang.
 rm -f "$E2E_DIR/TELVRA.CFG"
 mkfifo "$E2E_DIR/TELVRA.CFG"
 e2e_start
 e2e_wait_for "cannot create file"
+e2e_wait_for "not a regular file"
+e2e_send Enter
 e2e_wait_for "You are leaving"
 e2e_send Escape
 e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status"
