@@ -21,17 +21,24 @@ size_t used(const char* field, size_t width) {
     return width;
 }
 
+// Which bytes go into a line as they are: bit 0 in escaped text, bit 1 in plain text
+// (printable ASCII; the escaped form leaves out backslash, comma and semicolon).
+struct PlainBytes {
+    uint8_t bits[256];
+    constexpr PlainBytes() : bits() {
+        for (int c = 0x20; c < 0x80; ++c) bits[c] = (c == '\\' || c == ',' || c == ';') ? 2 : 3;
+    }
+};
+constexpr PlainBytes kPlainBytes;
+
 // Appends the bytes as UTF-8 text, escaping backslash, comma, semicolon and line
 // breaks when escaped is set.
 void put_text(std::string* line, const char* bytes, size_t length, bool escaped = true) {
+    const uint8_t plain = escaped ? 1 : 2;
     for (size_t i = 0; i < length; ++i) {
         // A run of plain characters goes in at once.
         size_t run = i;
-        while (run < length) {
-            const uint8_t c = static_cast<uint8_t>(bytes[run]);
-            if (c < 0x20 || c >= 0x80 || (escaped && (c == '\\' || c == ',' || c == ';'))) break;
-            ++run;
-        }
+        while (run < length && (kPlainBytes.bits[static_cast<uint8_t>(bytes[run])] & plain)) ++run;
         if (run > i) {
             line->append(bytes + i, run - i);
             i = run;
