@@ -62,8 +62,24 @@ int cmd_export(int argc, char** argv) {
     }
     if (!load_data_file(path)) return kExitError;
 
+    FILE* to = stdout;
+    if (!out_path.empty()) {
+        to = std::fopen(out_path.c_str(), "wb");
+        if (!to) {
+            std::fprintf(stderr, "telvara export: %s: %s\n", out_path.c_str(), std::strerror(errno));
+            return kExitError;
+        }
+    }
+    // The text goes out in pieces of about 64 KB, so that a large book needs no more
+    // memory than a small one.
+    constexpr size_t kPieceBytes = 64 * 1024;
     std::string out;
-    out.reserve(static_cast<size_t>(g_record_count) * 512 + 1024);
+    out.reserve(kPieceBytes + 4096);
+    bool ok = true;
+    auto send = [&] {
+        ok = ok && std::fwrite(out.data(), 1, out.size(), to) == out.size();
+        out.clear();
+    };
     if (version == 0) csv_write_header(layout, &out);
     int written = 0;
     for (int n = 1; n <= g_record_count; ++n) {
@@ -76,16 +92,9 @@ int cmd_export(int argc, char** argv) {
                          field_value(n, "name").c_str(), lost);
         }
         ++written;
+        if (out.size() >= kPieceBytes) send();
     }
-    FILE* to = stdout;
-    if (!out_path.empty()) {
-        to = std::fopen(out_path.c_str(), "wb");
-        if (!to) {
-            std::fprintf(stderr, "telvara export: %s: %s\n", out_path.c_str(), std::strerror(errno));
-            return kExitError;
-        }
-    }
-    bool ok = std::fwrite(out.data(), 1, out.size(), to) == out.size();
+    send();
     ok = std::fflush(to) == 0 && ok;
     if (to != stdout) ok = std::fclose(to) == 0 && ok;
     if (!ok) {
