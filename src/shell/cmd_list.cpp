@@ -23,12 +23,12 @@ struct ListOptions {
     std::vector<std::string> fields;
 };
 
-bool parse_fields(Args* a, const std::string& spec, std::vector<std::string>* fields) {
+bool parse_fields(Args* a, const std::string& names, std::vector<std::string>* fields) {
     fields->clear();
     size_t start = 0;
     for (;;) {
-        const size_t comma = spec.find(',', start);
-        const std::string name = trim(spec.substr(start, comma == std::string::npos ? comma : comma - start));
+        const size_t comma = names.find(',', start);
+        const std::string name = trim(names.substr(start, comma == std::string::npos ? comma : comma - start));
         if (!field_known(name)) {
             usage_error(a, "unknown field '" + name +
                                "' (number, name, natural, group, title, company, address, suite, city, prov, "
