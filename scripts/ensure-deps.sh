@@ -1,8 +1,10 @@
 # Sourced by scripts/demo and scripts/test: makes sure the Debian packages that the
-# build and the tests need are installed. As root it installs what is missing with
+# build, the tests and the benchmarks in bench/ need are installed. As root it installs what is missing with
 # apt-get; otherwise it prints the one command to run first and stops.
 TELVARA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux faketime python3 clang libclang-rt-dev
-    libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev fonts-liberation2 poppler-utils python3-vobject)
+    libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev fonts-liberation2 poppler-utils python3-vobject
+    # the programs the benchmarks measure telvara against, and their tools
+    abook enscript ghostscript python3-pyte valgrind)
 
 ensure_deps() {
     if ! command -v dpkg-query >/dev/null 2>&1; then
