@@ -31,11 +31,7 @@ uint8_t status_when_not_busy() {
 }  // namespace
 
 void draw_failure_prompt() {
-    set_window(16, 25, 20, 60);
-    set_background(kRed);
-    clear_window();
-    set_text_colour(kBlack);
-    draw_frame(5, 36);
+    draw_box(16, 25, 20, 60, kRed, kBlack, false);
     put_text_at(2, 6, "Print failed. Check Printer.");
     set_position(4, 10);
     set_text_colour(kYellow);

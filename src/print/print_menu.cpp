@@ -122,11 +122,7 @@ int read_answer(char yes, char no) {
 }
 
 void red_box(int top, int left, int bottom, int right) {
-    set_window(top, left, bottom, right);
-    set_background(kRed);
-    clear_window();
-    set_text_colour(kBlack);
-    draw_frame(bottom - top + 1, right - left + 1);
+    draw_box(top, left, bottom, right, kRed, kBlack, false);
 }
 
 // A line input of width characters starting blank, in the black field at row, from

@@ -21,14 +21,9 @@ bool blanks_from(const char* text, int from, int n) {
 }
 
 void reject_box(int n) {
-    if (n == 29)
-        set_window(6, 50, 9, 77);
-    else
-        set_window(12, 28, 15, 55);
-    set_background(kRed);
-    clear_window();
-    set_text_colour(live_colours().frame);
-    draw_frame(4, 28);
+    const int top = n == 29 ? 6 : 12;
+    const int left = n == 29 ? 50 : 28;
+    draw_box(top, left, top + 3, left + 27, kRed, live_colours().frame, false);
     set_text_colour(kBlink + kWhite);
     put_text_at(2, 2, "Directory does not exist.");
     put_text_at(3, 2, "Press any key to continue.");

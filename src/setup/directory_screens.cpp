@@ -16,11 +16,7 @@ constexpr int kMergeDirWidth = 29;
 
 // The directory box: red with the frame and the question in white.
 void directory_box(int top, const char* question) {
-    set_window(top, 28, top + 4, 71);
-    set_background(kRed);
-    clear_window();
-    set_text_colour(start_colours().frame);
-    draw_frame(5, 44);
+    draw_box(top, 28, top + 4, 71, kRed, start_colours().frame, false);
     set_text_colour(kWhite);
     put_text_at(2, 3, question);
 }

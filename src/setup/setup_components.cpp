@@ -194,11 +194,7 @@ void mark_choice(int row, int col, int count, int value) {
 }
 
 void show_setup_message(const char* text) {
-    set_window(21, 17, 23, 57);
-    set_background(kRed);
-    clear_window();
-    set_text_colour(live_colours().frame);
-    draw_frame(3, 41);
+    draw_box(21, 17, 23, 57, kRed, live_colours().frame, false);
     set_text_colour(kBlink + kWhite);
     put_text_at(2, 8, text);
     set_text_colour(kWhite);
