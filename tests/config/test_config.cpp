@@ -2,69 +2,24 @@
 // files, rewritten in place) and the setup program's whole record in file order.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/config.h"
-#include "platform/faults.h"
-#include "platform/terminal.h"
-#include "screen/screen.h"
+#include "config/temp_dir_fixture.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// A 121-byte file whose every byte differs from its neighbours: byte i holds 3i + 1.
-Bytes pattern_file() {
-    Bytes b(kConfigFileSize);
-    for (int i = 0; i < kConfigFileSize; ++i) b[i] = static_cast<uint8_t>(3 * i + 1);
-    return b;
-}
-
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public TempDirTest {
 protected:
-    std::string root;
-    std::string old_cwd;
-
     void SetUp() override {
-        platform_open();
-        screen_reset();
-        platform_reset_faults();
-        char tmpl[] = "/tmp/telvara_config_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_cwd = cwd;
-        // The main program finds TELVRA.CFG in the current directory.
-        ASSERT_EQ(chdir(root.c_str()), 0);
+        TempDirTest::SetUp();
         g_com_port = 77;
         g_dial_method = 77;
         std::strcpy(g_dialout, "xx");
     }
-    void TearDown() override {
-        platform_reset_faults();
-        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
-        const std::string cmd = "rm -rf '" + root + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    std::string path(const std::string& name) { return root + "/" + name; }
-    void put(const std::string& name, const Bytes& b) {
-        std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
-    Bytes get(const std::string& name) {
-        std::ifstream in(path(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool exists(const std::string& name) { return access(path(name).c_str(), F_OK) == 0; }
 };
 
 TEST_F(ConfigTest, MissingFileIsCreatedWithTheSixDefaultBytes) {
@@ -76,7 +31,7 @@ TEST_F(ConfigTest, MissingFileIsCreatedWithTheSixDefaultBytes) {
 }
 
 TEST_F(ConfigTest, ExistingFileGivesTheModemSettingsAndIsLeftAlone) {
-    Bytes b = pattern_file();
+    Bytes b = pattern_bytes();
     const Bytes head = {0x02, 0x00, 0x02, 0x00, ' ', '9'};
     std::copy(head.begin(), head.end(), b.begin());
     put("telvra.cfg", b);  // found whatever the case of its name
@@ -123,16 +78,16 @@ TEST_F(ConfigTest, FileThatCannotBeCreatedLeavesTheSettingsZero) {
 
 TEST_F(ConfigTest, FileThatExistsButCannotBeReadIsNotCut) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    put("TELVRA.CFG", pattern_file());
+    put("TELVRA.CFG", pattern_bytes());
     ASSERT_EQ(chmod(path("TELVRA.CFG").c_str(), 0200), 0);
     EXPECT_EQ(config_bootstrap(), 1);
     EXPECT_EQ(g_com_port, 0);
     ASSERT_EQ(chmod(path("TELVRA.CFG").c_str(), 0600), 0);
-    EXPECT_EQ(get("TELVRA.CFG"), pattern_file());
+    EXPECT_EQ(get("TELVRA.CFG"), pattern_bytes());
 }
 
 TEST_F(ConfigTest, SavingTheModemRewritesOnlyTheFirstSixBytes) {
-    const Bytes before = pattern_file();
+    const Bytes before = pattern_bytes();
     put("TELVRA.CFG", before);
     g_com_port = 2;
     g_dial_method = 2;
@@ -151,7 +106,7 @@ TEST_F(ConfigTest, SavingTheModemWithoutAFileFailsAndCreatesNothing) {
 }
 
 TEST_F(ConfigTest, WholeRecordIsReadInFileOrderAndWrittenBackUnchanged) {
-    Bytes b = pattern_file();
+    Bytes b = pattern_bytes();
     // Recognisable words at their offsets.
     auto word_at = [&b](int offset, int v) {
         b[offset] = static_cast<uint8_t>(v & 0xFF);
@@ -203,7 +158,7 @@ TEST_F(ConfigTest, SetupReadOfTheSixByteFileGivesMinusOneFromPrinterPortOn) {
 }
 
 TEST_F(ConfigTest, SetupWriteUpdatesInPlaceWithoutCuttingTheFile) {
-    Bytes longer = pattern_file();
+    Bytes longer = pattern_bytes();
     longer.insert(longer.end(), {'t', 'a', 'i', 'l'});
     put("TELVRA.CFG", longer);
     SetupConfig c;
