@@ -31,13 +31,17 @@ entry1_command() {
     else printf 'ATDT%s' "${number// /}"; fi
 }
 
+# The demo file opened and phone mode entered from the main mode.
+open_phone_mode() {
+    e2e_open_file
+    e2e_wait_row 23 "MODE"
+    e2e_send F6
+    e2e_wait_row 22 "PHONE"
+}
+
 e2e_make_demo
 e2e_start TZ=UTC TELVARA_COM1="$E2E_DIR/modem.out" -- faketime "2026-12-24 23:59:48" "$TELVARA"
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
-e2e_wait_row 23 "MODE"
-e2e_send F6
-e2e_wait_row 22 "PHONE"
+open_phone_mode
 command=$(entry1_command)
 e2e_send Enter
 e2e_wait_for "Log Telephone Call"
@@ -119,11 +123,7 @@ while [ ! -s "$pty_dir/name" ]; do
 done
 slave=$(cat "$pty_dir/name")
 e2e_start TELVARA_COM1="$slave"
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
-e2e_wait_row 23 "MODE"
-e2e_send F6
-e2e_wait_row 22 "PHONE"
+open_phone_mode
 command=$(entry1_command)
 e2e_send Enter
 e2e_wait_for "Log Telephone Call"

@@ -9,8 +9,7 @@ e2e_init "$1"
 OUT="$E2E_DIR/printer.out"
 e2e_make_demo
 e2e_start "TELVARA_LPT1=$OUT"
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
+e2e_open_file
 e2e_wait_gone "File contains tagged records"
 e2e_wait_row 13 "Abbott,Margaret Ann"
 
@@ -129,8 +128,7 @@ if [ -e /dev/usb/lp0 ] || [ -e /dev/lp0 ]; then
     e2e_pass
 fi
 e2e_start "TELVARA_LPT1="
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
+e2e_open_file
 e2e_wait_gone "File contains tagged records"
 e2e_send F7
 e2e_wait_row 11 " Dsplayd"

@@ -29,8 +29,7 @@ text_has() {
 e2e_make_demo
 printf '%-40s%-40s%-40s%-40s' "Jo Sender" "9 Home Road" "Kingston ON" "K7L 3N6" >"$E2E_DIR/RETADDR.ENV"
 e2e_start "TELVARA_LPT1=|$FILTER -o $PDF"
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
+e2e_open_file
 e2e_wait_gone "File contains tagged records"
 e2e_wait_row 13 "Abbott,Margaret Ann"
 

@@ -19,8 +19,7 @@ chmod +x "$E2E_DIR/spool.sh"
 
 e2e_make_demo
 e2e_start "TELVARA_LPT1=|./spool.sh"
-e2e_wait_row 13 "File Name or <ENTER>"
-e2e_send Enter
+e2e_open_file
 e2e_wait_gone "File contains tagged records"
 e2e_wait_row 13 "Abbott,Margaret Ann"
 
