@@ -39,21 +39,16 @@ inline ContactSink collecting_sink(Collected* c) {
     };
 }
 
-inline Collected read_vcard(const std::string& text) {
+inline Collected read_with(ReadResult (*read)(ByteSource*, const ContactSink*), const std::string& text) {
     Collected c;
     ByteSource in = source_from_memory(text.data(), text.size());
     ContactSink sink = collecting_sink(&c);
-    c.result = vcard_read(&in, &sink);
+    c.result = read(&in, &sink);
     return c;
 }
 
-inline Collected read_csv(const std::string& text) {
-    Collected c;
-    ByteSource in = source_from_memory(text.data(), text.size());
-    ContactSink sink = collecting_sink(&c);
-    c.result = csv_read_contacts(&in, &sink);
-    return c;
-}
+inline Collected read_vcard(const std::string& text) { return read_with(vcard_read, text); }
+inline Collected read_csv(const std::string& text) { return read_with(csv_read_contacts, text); }
 
 // The shared test data folder beside the repository (TELVARA_TESTDATA names another
 // place, for a work tree that has none beside it), or "" when it is not there.
