@@ -23,18 +23,20 @@ const Command kCommands[] = {
     {"completion", cmd_completion, "telvara completion bash|zsh"},
 };
 
-}  // namespace
-
-bool shell_is_command(const char* word) {
+// The command of that name, or nullptr.
+const Command* find_command(const char* name) {
     for (const Command& c : kCommands)
-        if (std::strcmp(word, c.name) == 0) return true;
-    return false;
+        if (std::strcmp(name, c.name) == 0) return &c;
+    return nullptr;
 }
 
+}  // namespace
+
+bool shell_is_command(const char* word) { return find_command(word) != nullptr; }
+
 const char* shell_usage(const char* command) {
-    for (const Command& c : kCommands)
-        if (std::strcmp(command, c.name) == 0) return c.usage;
-    return "";
+    const Command* c = find_command(command);
+    return c ? c->usage : "";
 }
 
 void shell_print_usages(FILE* out) {
@@ -42,15 +44,13 @@ void shell_print_usages(FILE* out) {
 }
 
 int shell_run(int argc, char** argv) {
-    for (const Command& c : kCommands)
-        if (std::strcmp(argv[1], c.name) == 0) {
-            // -h or --help anywhere after the command word shows its usage.
-            for (int i = 2; i < argc; ++i)
-                if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-                    std::printf("Usage: %s\n", c.usage);
-                    return kExitFound;
-                }
-            return c.run(argc, argv);
+    const Command* c = find_command(argv[1]);
+    if (!c) return kExitError;
+    // -h or --help anywhere after the command word shows its usage.
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::printf("Usage: %s\n", c->usage);
+            return kExitFound;
         }
-    return kExitError;
+    return c->run(argc, argv);
 }
