@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "interchange/fit.h"
 #include "interchange/text.h"
@@ -88,17 +87,14 @@ bool load_data_file(const std::string& path) {
         std::fprintf(stderr, "telvara: %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    // One byte more than the largest file the program writes tells a longer one.
-    constexpr long kLargest = 4 + long(kRecordSize) * kMaxRecords + 2 * kMaxRecords;
-    std::vector<uint8_t> bytes(kLargest + 1);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
-    const bool error = std::ferror(in) != 0;
+    // The full-screen program's reader, on the handle under the stream, which is
+    // not read through.
+    const DataFileProblem problem = read_data_file(fileno(in));
     std::fclose(in);
-    if (error) {
+    if (problem == DataFileProblem::read_error) {
         std::fprintf(stderr, "telvara: %s: read error\n", path.c_str());
         return false;
     }
-    const DataFileProblem problem = load_data_file_bytes(bytes.data(), static_cast<long>(got));
     if (problem != DataFileProblem::ok) {
         std::fprintf(stderr, "telvara: %s: not loaded: %s\n", path.c_str(), data_file_problem_text(problem));
         return false;
