@@ -11,26 +11,22 @@
 #include "platform/host_io.h"
 #include "platform/memory.h"
 
-PlatformFaults g_faults = [] {
+namespace {
+
+// Every switch off: what the program starts with and what a reset returns to.
+PlatformFaults no_faults() {
     PlatformFaults f{};
     for (auto& v : f.free_space) v = -1;
     f.write_budget = -1;
     f.fail_call = -1;
     return f;
-}();
-
-void platform_reset_faults() {
-    for (auto& v : g_faults.free_space) v = -1;
-    g_faults.write_budget = -1;
-    g_faults.create_failures = 0;
-    g_faults.alloc_failures = 0;
-    g_faults.alloc_skip = 0;
-    g_faults.close_fails = false;
-    g_faults.commit_failures = 0;
-    g_faults.fail_call = -1;
-    g_faults.fail_after = false;
-    g_faults.calls = 0;
 }
+
+}  // namespace
+
+PlatformFaults g_faults = no_faults();
+
+void platform_reset_faults() { g_faults = no_faults(); }
 
 namespace {
 
