@@ -50,12 +50,7 @@ int cmd_export(int argc, char** argv) {
     else return usage_error(&a, "unknown format '" + format + "'");
 
     std::string path;
-    bool exists = false;
-    if (!find_data_file(file, &path, &exists)) return kExitError;
-    if (!exists) {
-        std::fprintf(stderr, "telvara: %s: no such data file\n", path.c_str());
-        return kExitError;
-    }
+    if (!find_existing_data_file(file, &path)) return kExitError;
     if (!out_path.empty() && host_same_file(out_path.c_str(), path.c_str())) {
         std::fprintf(stderr, "telvara export: %s is the data file itself; choose another output\n", out_path.c_str());
         return kExitError;

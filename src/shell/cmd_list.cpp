@@ -81,13 +81,7 @@ const char* next_list_option(Args* a, ListOptions* o, const char* const* with_va
 
 bool open_book(const std::string& file) {
     std::string path;
-    bool exists = false;
-    if (!find_data_file(file, &path, &exists)) return false;
-    if (!exists) {
-        std::fprintf(stderr, "telvara: %s: no such data file\n", path.c_str());
-        return false;
-    }
-    return load_data_file(path);
+    return find_existing_data_file(file, &path) && load_data_file(path);
 }
 
 struct QueryField {

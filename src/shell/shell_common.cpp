@@ -76,6 +76,16 @@ bool find_data_file(const std::string& given, std::string* host_path, bool* exis
     return true;
 }
 
+bool find_existing_data_file(const std::string& given, std::string* host_path) {
+    bool exists = false;
+    if (!find_data_file(given, host_path, &exists)) return false;
+    if (!exists) {
+        std::fprintf(stderr, "telvara: %s: no such data file\n", host_path->c_str());
+        return false;
+    }
+    return true;
+}
+
 bool load_data_file(const std::string& path) {
     if (!g_block1 && !alloc_first_block()) {
         std::fprintf(stderr, "telvara: memory allocation failed\n");

@@ -29,6 +29,9 @@ int usage_error(Args* args, const std::string& text);
 // The data file of -f (or ADDRESS.FIL in the working directory), found
 // case-insensitively. Returns false, with the message given, when there is none.
 bool find_data_file(const std::string& given, std::string* host_path, bool* exists);
+// The same for a command that only reads the file: false, with a message, when the
+// file is not there either.
+bool find_existing_data_file(const std::string& given, std::string* host_path);
 // Loads the data file into the store (first block allocated here); false with a
 // message on standard error when it cannot be read or is not a data file.
 bool load_data_file(const std::string& host_path);
