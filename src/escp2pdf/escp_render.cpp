@@ -376,15 +376,3 @@ int escp_write_picture(cairo_surface_t* image, EscpWrite write, void* closure) {
     EscpTarget target = {write, closure, false};
     return write_gray_png(image, &target) && !target.failed ? 0 : 1;
 }
-
-int escp_write_pdf(const EscpJob& job, EscpSheet sheet, const EscpFont& font, const std::string& date,
-                   EscpWrite write, void* closure) {
-    EscpOutput out;
-    out.job = &job;
-    out.font = &font;
-    out.sheet = sheet;
-    out.date = date;
-    out.pdf = {write, closure, false};
-    for (const EscpPage& page : job.pages) escp_output_form(&out, page);
-    return escp_output_end(&out);
-}

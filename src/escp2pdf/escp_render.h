@@ -85,6 +85,3 @@ int escp_output_end(EscpOutput* out);
 // A picture of a sheet as a grey PNG; 0 on success, 1 otherwise.
 int escp_write_picture(cairo_surface_t* image, EscpWrite write, void* closure);
 
-// The whole of a job whose pages are all at hand as one PDF document.
-int escp_write_pdf(const EscpJob& job, EscpSheet sheet, const EscpFont& font, const std::string& date,
-                   EscpWrite write, void* closure);

@@ -78,7 +78,14 @@ protected:
     std::string pdf_of(const std::string& stream, EscpSheet sheet = EscpSheet::form) {
         EscpJob job = escp_interpret(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
         std::string bytes;
-        EXPECT_EQ(escp_write_pdf(job, sheet, font, "2000-01-01T00:00:00Z", write_string, &bytes), 0);
+        EscpOutput out;
+        out.job = &job;
+        out.font = &font;
+        out.sheet = sheet;
+        out.date = "2000-01-01T00:00:00Z";
+        out.pdf = {write_string, &bytes, false};
+        for (const EscpPage& page : job.pages) escp_output_form(&out, page);
+        EXPECT_EQ(escp_output_end(&out), 0);
         return bytes;
     }
     // The first sheet's picture, through the same output as the PDF.
