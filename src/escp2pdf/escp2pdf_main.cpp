@@ -345,7 +345,6 @@ int main(int argc, char** argv) {
     first.input = &input;
     first.placer.sheet = options.sheet;
     EscpJob job = escp_run(input.data, input.size, {&first, take_page, false});
-    job.pages.clear();
     std::string skipped = escp_skip_summary(job);
     if (!skipped.empty()) complain(skipped);
     if (job.pages_capped)
