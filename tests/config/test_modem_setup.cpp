@@ -6,14 +6,12 @@
 #include "config/config.h"
 #include "config/modem_setup.h"
 #include "config/temp_dir_fixture.h"
+#include "key_names.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 
 namespace {
 
-const std::string kUp = ext(kScanUp), kDown = ext(kScanDown), kPgUp = ext(kScanPgUp);
-const std::string kLeft = ext(kScanLeft), kRight = ext(kScanRight), kF10 = ext(kScanF10);
-const std::string kEnter = "\r", kEsc = "\x1b";
 const std::string kMark = "\xFB";
 
 class ModemSetup : public TempDirTest {

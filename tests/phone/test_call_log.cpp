@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include "phone_fixture.h"
+#include "key_names.h"
 
 namespace phonetest {
 namespace {
 
-const std::string kEnter = "\r", kEsc = "\x1b";
 constexpr const char* kLog = "PHONE.LOG";
 
 TEST_F(PhoneTest, ConnectAndEndPromptsAndThePickupBox) {

@@ -1,11 +1,10 @@
 // Phone mode from main mode: the selection, the dial and hang-up commands on the
 // port, the log prompt, and the boxes as the user sees them.
 #include "phone_fixture.h"
+#include "key_names.h"
 
 namespace phonetest {
 namespace {
-
-const std::string kEnter = "\r", kEsc = "\x1b";
 
 // Entry index 0-3 as highlighted: the 17 characters blinking bright white on black.
 void expect_highlighted(const Shot& s, int row, int left, const char* text) {

@@ -3,6 +3,7 @@
 #include "app/app_fixture.h"
 #include "platform/printer_memory.h"
 #include "search/search.h"
+#include "key_names.h"
 
 namespace apptest {
 namespace {
@@ -23,8 +24,6 @@ protected:
     }
     bool printed(const std::string& text) const { return printer.bytes.find(text) != std::string::npos; }
 };
-
-const std::string kEnter = "\r", kEsc = "\x1b";
 
 TEST_F(PrintKeys, F7InMainModePrintsTheCurrentRecord) {
     g_current_record = 3;

@@ -20,11 +20,9 @@
 #include "print/return_address.h"
 #include "config/temp_dir_fixture.h"
 #include "print_fixture.h"
+#include "key_names.h"
 
 namespace {
-
-const std::string kUp = ext(kScanUp), kDown = ext(kScanDown), kPgUp = ext(kScanPgUp), kF10 = ext(kScanF10);
-const std::string kEnter = "\r", kEsc = "\x1b";
 
 const std::string kLabelEnd = std::string("\x1bP\x1b" "C\x42\x1b" "2\x12");
 

@@ -12,6 +12,7 @@
 #include "screen/group_list.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
+#include "key_names.h"
 
 namespace {
 
@@ -61,12 +62,6 @@ struct EditCase {
     int cursor_col;      // text position in the field after the return
     int bells;
 };
-
-const std::string kUp = ext(kScanUp), kDown = ext(kScanDown), kPgUp = ext(kScanPgUp), kPgDn = ext(kScanPgDn);
-const std::string kF1 = ext(kScanF1), kF2 = ext(kScanF2), kF6 = ext(kScanF6), kF10 = ext(kScanF10);
-const std::string kIns = ext(kScanIns), kDel = ext(kScanDel), kHome = ext(kScanHome), kEnd = ext(kScanEnd);
-const std::string kLeft = ext(kScanLeft), kRight = ext(kScanRight);
-const std::string kEnter = "\r", kEsc = "\x1b", kBs = "\b";
 
 const EditCase kEditCases[] = {
     {"OverwriteIntoEmptyField", 5, 0, "     ", "abc" + kEnter, "abc__", 0x00, "abc  ", 4, 0},

@@ -6,17 +6,12 @@
 #include <string>
 
 #include "config/temp_dir_fixture.h"
+#include "key_names.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "screen/clock.h"
 #include "setup/setup_state.h"
 
-inline const std::string kUp = ext(kScanUp), kDown = ext(kScanDown), kPgUp = ext(kScanPgUp), kPgDn = ext(kScanPgDn);
-inline const std::string kHome = ext(kScanHome), kEnd = ext(kScanEnd), kLeft = ext(kScanLeft);
-inline const std::string kRight = ext(kScanRight), kIns = ext(kScanIns), kDel = ext(kScanDel);
-inline const std::string kF1 = ext(kScanF1), kF2 = ext(kScanF2), kF6 = ext(kScanF6), kF10 = ext(kScanF10);
-inline const std::string kShiftTab = ext(kScanShiftTab), kAltSpace = ext(kScanAltSpace);
-inline const std::string kEnter = "\r", kEsc = "\x1b", kTab = "\t", kBs = "\x08";
 inline const std::string kMark = "\xFB";
 
 // Every setting in range, COLOR, with dial strings and directories filled in.
