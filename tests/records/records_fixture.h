@@ -1,10 +1,16 @@
-// Helpers for the record tests: records built from short texts, and a fixture that
-// gives each test a fresh store with its first block allocated.
+// Helpers for the record tests: records built from short texts, a fixture that gives
+// each test a fresh store with its first block allocated, and one that adds a folder
+// of its own for the files of the test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/faults.h"
@@ -45,5 +51,31 @@ protected:
         platform_reset_faults();
         release_blocks();
         reset_store();
+    }
+};
+
+// A fresh store and an empty folder under /tmp, removed after the test; read and write
+// take paths relative to it.
+class StoreFolderTest : public StoreTest {
+protected:
+    std::string root;
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        char tmpl[] = "/tmp/telvara_records_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(root);
+        StoreTest::TearDown();
+    }
+    std::string read(const std::string& rel) {
+        std::ifstream in(root + "/" + rel, std::ios::binary);
+        if (!in) return "<missing>";
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write(const std::string& rel, const std::string& bytes) {
+        std::ofstream(root + "/" + rel, std::ios::binary) << bytes;
     }
 };

@@ -16,31 +16,17 @@
 
 namespace {
 
-class SaveFaultsTest : public StoreTest {
+class SaveFaultsTest : public StoreFolderTest {
 protected:
-    std::string root;
-
     void SetUp() override {
-        StoreTest::SetUp();
-        char tmpl[] = "/tmp/telvara_cut_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        StoreFolderTest::SetUp();
         setenv("TELVARA_DRIVE_C", root.c_str(), 1);
         dos_reread_environment();
     }
     void TearDown() override {
         unsetenv("TELVARA_DRIVE_C");
         dos_reread_environment();
-        std::filesystem::remove_all(root);
-        StoreTest::TearDown();
-    }
-    std::string read(const std::string& name) {
-        std::ifstream in(root + "/" + name, std::ios::binary);
-        if (!in) return "<missing>";
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(root + "/" + name, std::ios::binary) << bytes;
+        StoreFolderTest::TearDown();
     }
     std::string store_bytes() {
         const std::string path = root + "/expect.bin";

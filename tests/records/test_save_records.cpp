@@ -14,15 +14,10 @@
 
 namespace {
 
-class SaveRecordsTest : public StoreTest {
+class SaveRecordsTest : public StoreFolderTest {
 protected:
-    std::string root;
-
     void SetUp() override {
-        StoreTest::SetUp();
-        char tmpl[] = "/tmp/telvara_save_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        StoreFolderTest::SetUp();
         std::filesystem::create_directory(root + "/c");
         std::filesystem::create_directory(root + "/a");
         setenv("TELVARA_DRIVE_C", (root + "/c").c_str(), 1);
@@ -35,18 +30,9 @@ protected:
         unsetenv("TELVARA_DRIVE_C");
         unsetenv("TELVARA_DRIVE_A");
         dos_reread_environment();
-        std::filesystem::remove_all(root);
-        StoreTest::TearDown();
+        StoreFolderTest::TearDown();
     }
     std::string book() const { return root + "/a/BOOK.FIL"; }
-    std::string read(const std::string& rel) {
-        std::ifstream in(root + "/" + rel, std::ios::binary);
-        if (!in) return "<missing>";
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(root + "/" + rel, std::ios::binary) << text;
-    }
     // The store as the data file holds it.
     std::string store_bytes() {
         int h = dos_create("c:EXPECT.DAT");
