@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "records/record.h"
 
@@ -46,4 +47,19 @@ inline AddressRecord record_with(const RecordFields& f) {
     set_field(r.pcode, f.pcode);
     set_field(r.note, f.note);
     return r;
+}
+
+// A data file as the system writes it: count, records, tag count, tag entries, each
+// word low byte first.
+inline std::string file_bytes(const std::vector<AddressRecord>& records, const std::vector<int>& tags = {}) {
+    std::string out;
+    const auto word = [&](int v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    word(static_cast<int>(records.size()));
+    for (const AddressRecord& r : records) out.append(reinterpret_cast<const char*>(&r), sizeof r);
+    word(static_cast<int>(tags.size()));
+    for (int t : tags) word(t);
+    return out;
 }

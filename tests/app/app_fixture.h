@@ -39,15 +39,7 @@ inline void put_word(std::string* out, int value) {
     out->push_back(static_cast<char>((value >> 8) & 0xFF));
 }
 
-// A data file as the system writes it: count, records, tag count, tag entries.
-inline std::string file_bytes(const std::vector<AddressRecord>& records, const std::vector<int>& tags = {}) {
-    std::string out;
-    put_word(&out, static_cast<int>(records.size()));
-    for (const AddressRecord& r : records) out.append(reinterpret_cast<const char*>(&r), sizeof r);
-    put_word(&out, static_cast<int>(tags.size()));
-    for (int t : tags) put_word(&out, t);
-    return out;
-}
+using ::file_bytes;
 
 // Records named "Name01,Test" ... in sorted order.
 inline std::vector<AddressRecord> numbered_records(int count) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "record_fixture.h"
 #include "records/record.h"
 
 struct RunResult {
@@ -50,18 +51,6 @@ inline void set_phone(AddressRecord* r, int i, const char* digits10, char kind) 
     r->phone[i].kind = kind;
 }
 
-inline std::string data_file(const std::vector<AddressRecord>& records, const std::vector<int>& tags = {}) {
-    std::string bytes;
-    const auto word = [&](int v) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    word(static_cast<int>(records.size()));
-    for (const AddressRecord& r : records) bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-    word(static_cast<int>(tags.size()));
-    for (int t : tags) word(t);
-    return bytes;
-}
 
 class CommandTest : public ::testing::Test {
 protected:

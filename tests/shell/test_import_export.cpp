@@ -34,7 +34,7 @@ std::vector<AddressRecord> sample_book() {
 }
 
 TEST_F(CommandTest, RoundTripThroughEveryFormatThatCarriesAllFields) {
-    const std::string original = data_file(sample_book());
+    const std::string original = file_bytes(sample_book());
     write_file(path("BOOK.FIL"), original);
     for (const char* format : {"vcard3", "vcard4", "csv", "google-csv"}) {
         const std::string out = std::string("out-") + format;
@@ -59,14 +59,14 @@ TEST_F(CommandTest, RoundTripThroughEveryFormatThatCarriesAllFields) {
 // Our own CSV carries the tags too, in the order they were given, so a tagged book
 // comes back byte for byte; a book it is imported into keeps its own tags first.
 TEST_F(CommandTest, OwnCsvCarriesTheTagsInTheirOrder) {
-    const std::string original = data_file(sample_book(), {3, 1});
+    const std::string original = file_bytes(sample_book(), {3, 1});
     write_file(path("BOOK.FIL"), original);
     RunResult e = telvara("export -f BOOK.FIL --format csv -o out.csv");
     ASSERT_EQ(e.status, 0) << e.err;
     ASSERT_EQ(telvara("import -f COPY.FIL out.csv").status, 0);
     EXPECT_TRUE(read_file(path("COPY.FIL")) == original);
     // Into a book with a tag of its own: the imported tags follow it, in their order.
-    write_file(path("OTHER.FIL"), data_file({rec("Baker,Bo", "")}, {1}));
+    write_file(path("OTHER.FIL"), file_bytes({rec("Baker,Bo", "")}, {1}));
     ASSERT_EQ(telvara("import -f OTHER.FIL out.csv").status, 0);
     const std::string other = read_file(path("OTHER.FIL"));
     // Five records; the old one (now 2nd) first, then Carter and Adams (now 4 and 1).
@@ -76,7 +76,7 @@ TEST_F(CommandTest, OwnCsvCarriesTheTagsInTheirOrder) {
 
 TEST_F(CommandTest, ExportedCardsReadByAnotherParser) {
     if (std::system("/usr/bin/python3 -c 'import vobject' 2>/dev/null") != 0) GTEST_SKIP() << "python3-vobject is not installed";
-    write_file(path("ADDRESS.FIL"), data_file(sample_book()));
+    write_file(path("ADDRESS.FIL"), file_bytes(sample_book()));
     for (const char* format : {"vcard3", "vcard4"}) {
         ASSERT_EQ(telvara(std::string("export --format ") + format + " -o cards.vcf").status, 0);
         const std::string check =
@@ -96,7 +96,7 @@ TEST_F(CommandTest, ExportedCardsReadByAnotherParser) {
 }
 
 TEST_F(CommandTest, ImportReportsEachChangeAndSavesWithTheBackup) {
-    write_file(path("ADDRESS.FIL"), data_file({rec("Baker,Bo"), rec("Young,Yu")}, {2}));
+    write_file(path("ADDRESS.FIL"), file_bytes({rec("Baker,Bo"), rec("Young,Yu")}, {2}));
     write_file(path("in.vcf"),
                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Able;Al;;;\r\nADR:;;1 Main;Town;ON;K1A 0B1;Canada\r\nEND:VCARD\r\n"
                "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@y.z\r\nEND:VCARD\r\n"
@@ -127,7 +127,7 @@ TEST_F(CommandTest, ImportStopsAtTheStoresThousandRecords) {
     std::string csv = "Name,Company\r\n";
     for (int i = 0; i < 1003; ++i) csv += "\"Name" + std::to_string(10000 + i) + ",A\",\r\n";
     write_file(path("many.csv"), csv);
-    write_file(path("ADDRESS.FIL"), data_file({rec("Existing,One")}));
+    write_file(path("ADDRESS.FIL"), file_bytes({rec("Existing,One")}));
     RunResult r = telvara("import many.csv");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "the data file holds 1000 records, the most it can: 4 not imported\n"
@@ -136,7 +136,7 @@ TEST_F(CommandTest, ImportStopsAtTheStoresThousandRecords) {
 }
 
 TEST_F(CommandTest, ImportRefusesADataFileThatIsOpenElsewhere) {
-    const std::string book = data_file({rec("Baker,Bo")});
+    const std::string book = file_bytes({rec("Baker,Bo")});
     write_file(path("ADDRESS.FIL"), book);
     write_file(path("in.csv"), "First Name,Last Name\nAl,Able\n");
     const int fd = open(path("ADDRESS.FIL").c_str(), O_RDONLY);

@@ -16,7 +16,7 @@ protected:
         AddressRecord smith = rec("Goldsmith,Sam", "", "golf");
         set_phone(&smith, 0, "6135550077", 'C');
         AddressRecord smithers = rec("SMITHERS,Wayl N", "Plant");
-        write_file(path("ADDRESS.FIL"), data_file({adams, acme, smith, smithers}, {4, 1}));
+        write_file(path("ADDRESS.FIL"), file_bytes({adams, acme, smith, smithers}, {4, 1}));
     }
 };
 
