@@ -40,14 +40,6 @@ bool g_new_file_request = false;
 
 namespace {
 
-// Reads one whole key: a plain key as its byte, an extended key as 256 + scan code,
-// so that the scan code of an ignored extended key is never taken for a plain key.
-int read_whole_key() {
-    int key = platform_read_key();
-    if (key == 0) return 256 + platform_read_key();
-    return key;
-}
-
 // The red box of the leaving dialog and of the two boxes that replace it.
 void leaving_box(int frame_colour) { draw_box(15, 26, 23, 51, kRed, frame_colour, false); }
 
@@ -83,7 +75,7 @@ Next leaving_dialog(int current) {
     put_text_at(6, 7, "<Esc> Exit");
     put_text_at(7, 7, "<ENTER> Return");
     for (;;) {
-        int key = read_whole_key();
+        int key = platform_read_whole_key();
         if (key == kKeyEsc) {
             g_new_file_request = false;
             return leaving_flow(current);
@@ -113,7 +105,7 @@ Next leaving_flow(int current) {
         set_text_colour(kBlack);
         put_text("o");
         for (;;) {
-            int key = read_whole_key();
+            int key = platform_read_whole_key();
             if (key == 'y' || key == 'Y') {
                 g_changed = true;
                 break;

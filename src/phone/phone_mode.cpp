@@ -53,17 +53,10 @@ void remove_card_box() {
     draw_entry_highlighted();
 }
 
-// Reads one whole key: an extended key as 0x100 plus its scan code, so that a scan
-// code is never taken for a typed character.
-int read_whole_key() {
-    int key = platform_read_key();
-    return key == 0 ? 0x100 + platform_read_key() : key;
-}
-
 // A box that says what went wrong, until any key; then the card again.
 void show_notice(const char* line1, const char* line2, const char* line3) {
     show_phone_notice(line1, line2, line3);
-    read_whole_key();
+    platform_read_whole_key();
     remove_card_box();
 }
 
@@ -97,7 +90,7 @@ Step dial() {
     show_log_prompt();
     bool cancel = false;
     for (;;) {
-        int key = read_whole_key();
+        int key = platform_read_whole_key();
         if (key == 'Y' || key == 'y') {
             s.logging = true;
             break;
@@ -123,7 +116,7 @@ Step dial() {
     bool wait_for_deadline = true;
     if (s.logging) {
         int key;
-        do key = read_whole_key();
+        do key = platform_read_whole_key();
         while (key != ' ' && key != kKeyEsc);
         remove_card_box();
         if (key == kKeyEsc) {
@@ -151,7 +144,7 @@ Step dial() {
 Step end_of_log() {
     if (!platform_key_waiting()) wait_for_key(0, 0);
     if (!s.logging) return Step::read_key;
-    read_whole_key();
+    platform_read_whole_key();
     remove_card_box();
     const char* why = call_log_finish(selected_entry(), s.record.name, s.record.company);
     s.logging = false;

@@ -7,6 +7,9 @@ bool platform_key_waiting();
 // Reads one byte of a key, waiting for it: a plain key as its byte, an extended key
 // as 0 followed on the next call by its scan code. Flushes the screen before it waits.
 int platform_read_key();
+// Reads one whole key: a plain key as its byte, an extended key as 0x100 plus its scan
+// code, so that the scan code of an extended key is never taken for a typed character.
+int platform_read_whole_key();
 // Flushes the screen, then waits until a key is waiting or timeout_ms has passed,
 // sleeping meanwhile. Returns true when a key is waiting.
 bool platform_wait_key(int timeout_ms);
