@@ -57,7 +57,7 @@ void tell_kept_backup(const char* name) {
     put_text_at(5, 3, name);
     put_text_at(6, 3, "on C:.");
     put_text_at(8, 3, "Press any key");
-    if (platform_read_key() == 0) platform_read_key();
+    platform_read_whole_key();
 }
 
 const char* base_name(const char* path) {

@@ -58,7 +58,7 @@ void show_hidden_box() {
     char text[64];
     hidden_box_text(text);
     put_text_at(2, 11, text);
-    if (platform_read_key() == 0) platform_read_key();
+    platform_read_whole_key();
 }
 
 void add_loop() {

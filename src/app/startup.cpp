@@ -39,7 +39,7 @@ void whole_screen(int background) {
 
 // Reads one key for a box that waits for any key; an extended key is taken whole.
 void wait_any_key() {
-    if (platform_read_key() == 0) platform_read_key();
+    platform_read_whole_key();
 }
 
 // A plain fatal line at the cursor, kept for the terminal after the program ends.

@@ -27,7 +27,7 @@ void show_limit_box() {
 int add_record() {
     if (store_full()) {
         show_limit_box();
-        if (platform_read_key() == 0) platform_read_key();
+        platform_read_whole_key();
         return 1;
     }
     AddressRecord buffer;

@@ -80,7 +80,7 @@ int delete_records(int n, int mode, int found_count) {
         choice = read_delete_choice();
         if (choice == DeleteChoice::tagged && g_tag_count == g_record_count) {
             show_all_tagged_box();
-            if (platform_read_key() == 0) platform_read_key();
+            platform_read_whole_key();
             choice = DeleteChoice::cancelled;
         }
     }

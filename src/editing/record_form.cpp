@@ -68,7 +68,7 @@ void set_step_window(const FormStep& step) {
 
 // Waits for one key; the second byte of an extended key is read with it.
 void wait_any_key() {
-    if (platform_read_key() == 0) platform_read_key();
+    platform_read_whole_key();
 }
 
 void show_memory_box() {

@@ -27,7 +27,7 @@ void reject_box(int n) {
     set_text_colour(kBlink + kWhite);
     put_text_at(2, 2, "Directory does not exist.");
     put_text_at(3, 2, "Press any key to continue.");
-    if (platform_read_key() == 0) platform_read_key();
+    platform_read_whole_key();
     set_text_colour(kWhite);
     set_background(live_colours().screen_background);
     clear_window();
