@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "records/store.h"
-#include "search/search.h"
+#include "records/match.h"
 
 namespace {
 

@@ -34,8 +34,6 @@ void back_to_main_labels() {
     show_mode_label(kLabelMain);
 }
 
-int fold(int ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; }
-
 // A number from the build date "YYYY-MM-DD": length digits from position from.
 int date_part(const char* date, int from, int length) {
     int value = 0;
@@ -172,9 +170,9 @@ void move_by_key(int scan) {
 }  // namespace
 
 int letter_jump_target(int key) {
-    int wanted = fold(key & 0xFF);
+    const int wanted = fold_lower(static_cast<unsigned char>(key & 0xFF));
     for (int n = 1; n <= g_record_count; ++n)
-        if (fold(static_cast<unsigned char>(record_at(n)->name[0])) >= wanted) return n;
+        if (fold_lower(record_at(n)->name[0]) >= wanted) return n;
     return last_record();
 }
 

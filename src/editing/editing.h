@@ -12,8 +12,6 @@ void show_kind_legend();
 void hide_kind_legend();
 // 0 for a blank or C, F, H, O, P; otherwise the bell and 1.
 int check_kind_letter(char letter);
-// Turns "John Smith" into "Smith,John" in place (30 characters).
-void last_name_first(char name[30]);
 
 // 0 when a record was added, 1 when adding is over.
 int add_record();

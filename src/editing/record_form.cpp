@@ -5,6 +5,7 @@
 
 #include "editing/editing.h"
 #include "platform/keyboard.h"
+#include "records/names.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/group_list.h"
@@ -48,9 +49,6 @@ constexpr int kProvStOffset = 167;
 constexpr int kPcodeOffset = 170;
 constexpr int kNoteOffset = 221;
 constexpr int kNoteWidth = 40;
-constexpr int kNameWidth = 30;
-
-char upper_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Writes width bytes at (1, 1) of the current window, stopping at a zero byte as
 // the screen text operation does.
@@ -143,25 +141,6 @@ int check_kind_letter(char letter) {
     }
 }
 
-void last_name_first(char name[30]) {
-    int last = kNameWidth - 1;
-    while (last >= 0 && name[last] == ' ') --last;
-    if (last < 0) return;  // a blank name: a company-only record
-    if (std::memchr(name, ',', kNameWidth) != nullptr) return;
-    int start = last;
-    while (start > 0 && name[start - 1] != ' ') --start;
-    int word_len = last - start + 1;
-    if (start == 0 && word_len == kNameWidth) return;  // no room for the comma
-
-    char out[kNameWidth];
-    std::memset(out, ' ', kNameWidth);
-    std::memcpy(out, name + start, word_len);
-    out[word_len] = ',';
-    // The one blank just before the last word separated the words and is dropped.
-    if (start > 1) std::memcpy(out + word_len + 1, name, start - 1);
-    std::memcpy(name, out, kNameWidth);
-}
-
 void show_kind_legend() {
     int colour = get_text_colour();
     set_window(23, 26, 24, 64);
@@ -218,7 +197,7 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
         char* value = bytes + field.offset;
         std::memcpy(value, result, field.width);
         if (field.kind || field.offset == kProvStOffset || field.offset == kPcodeOffset)
-            for (int i = 0; i < field.width; ++i) value[i] = upper_case(value[i]);
+            for (int i = 0; i < field.width; ++i) value[i] = fold_upper(value[i]);
 
         set_text_colour(kWhite);
         set_background(kBlue);

@@ -59,22 +59,6 @@ cairo_font_face_t* cairo_face_for(const std::string& file, bool bold, FT_Face* o
     return cf;
 }
 
-size_t put_utf8(char32_t u, char* out) {
-    if (u < 0x80) {
-        out[0] = static_cast<char>(u);
-        return 1;
-    }
-    if (u < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (u >> 6));
-        out[1] = static_cast<char>(0x80 | (u & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (u >> 12));
-    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (u & 0x3F));
-    return 3;
-}
-
 // Characters of one width and style, shown with one call.
 struct TextRun {
     int32_t width = -1;
@@ -309,7 +293,7 @@ void escp_draw_form(cairo_t* cr, const EscpPage& page, const EscpFont& font) {
         }
         char bytes[4];
         char32_t u = cp437_unicode(m.code);
-        size_t n = put_utf8(u, bytes);
+        const size_t n = static_cast<size_t>(utf8_encode(u, bytes));
         run.utf8.append(bytes, n);
         run.glyphs.push_back({FT_Get_Char_Index(font.face, u), x, y + kBaseline});
         run.clusters.push_back({static_cast<int>(n), 1});

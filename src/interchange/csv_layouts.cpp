@@ -387,9 +387,7 @@ int csv_write_record(CsvLayout layout, const AddressRecord& r, std::string* out,
         // Field by field through one kept buffer: this layout is the fast one.
         static std::string cell;
         const auto put = [&](const char* field, size_t width, bool first) {
-            size_t n = width;
-            while (n > 0 && field[n - 1] == ' ') --n;
-            cell = cp437_to_utf8(field, n);
+            cell = cp437_to_utf8(field, trimmed_length(field, width));
             csv_put_field(out, cell, first);
         };
         put(r.name, 30, true);

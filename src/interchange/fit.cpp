@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editing/editing.h"
 #include "interchange/text.h"
+#include "records/names.h"
 
 namespace {
 
@@ -71,18 +71,14 @@ void put(Fitter* f, char* field, size_t width, const std::string& utf8, const ch
 
 std::string upper_ascii(const std::string& text) {
     std::string out = text;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : out) c = fold_upper(c);
     return out;
 }
 
-// Upper case as the form stores it, code page 437 letters included.
+// Upper case as the form stores it.
 void put_upper(Fitter* f, char* field, size_t width, std::string utf8, const char* label) {
     put(f, field, width, utf8, label);
-    for (size_t i = 0; i < width; ++i) {
-        char& c = field[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (size_t i = 0; i < width; ++i) field[i] = fold_upper(field[i]);
 }
 
 bool system_label(const std::string& category) {
@@ -233,20 +229,6 @@ bool split_phone(const std::string& text, char area[3], char exchange[3], char n
         return true;
     }
     return false;
-}
-
-std::string natural_name(const char name[30]) {
-    const char* comma = static_cast<const char*>(std::memchr(name, ',', 30));
-    if (comma == nullptr || comma == name) return field_text(name, 30);
-    const int c = static_cast<int>(comma - name);
-    int end = c + 1;
-    while (end < 30 && !(name[end] == ' ' && end + 1 < 30 && name[end + 1] == ' ')) ++end;
-    std::string first(name + c + 1, end - c - 1);
-    while (!first.empty() && first.back() == ' ') first.pop_back();
-    std::string last(name, c);
-    while (!last.empty() && last.back() == ' ') last.pop_back();
-    if (first.empty()) return last;
-    return first + " " + last;
 }
 
 bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {

@@ -20,7 +20,3 @@ bool fit_contact(const Contact& contact, AddressRecord* record, FitReport* repor
 // A telephone number split for a record entry: area, exchange and number, the
 // area blank for seven digits. False for a number of another form.
 bool split_phone(const std::string& text, char area[3], char exchange[3], char number[4]);
-
-// The name in natural order, as the labels print it: "Smith,John A" is "John A Smith";
-// a name without a comma (or with one in front) stays as stored. Trailing blanks go.
-std::string natural_name(const char name[30]);

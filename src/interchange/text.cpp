@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "records/record.h"
 
 namespace {
 
@@ -53,21 +54,8 @@ const char* nearest_ascii(char32_t u, char* buffer) {
 }  // namespace
 
 void utf8_append(std::string* out, char32_t u) {
-    if (u < 0x80) {
-        out->push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (u >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
+    char bytes[4];
+    out->append(bytes, static_cast<size_t>(utf8_encode(u, bytes)));
 }
 
 char32_t utf8_next(const std::string& text, size_t* pos) {
@@ -182,11 +170,7 @@ std::string cp437_to_utf8(const char* bytes, size_t length) {
     return out;
 }
 
-std::string field_text(const char* field, size_t width) {
-    size_t n = width;
-    while (n > 0 && field[n - 1] == ' ') --n;
-    return std::string(field, n);
-}
+std::string field_text(const char* field, size_t width) { return std::string(field, trimmed_length(field, width)); }
 
 std::string trim(const std::string& text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

@@ -9,17 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "interchange/fit.h"
 #include "interchange/text.h"
 #include "platform/cp437.h"
+#include "records/names.h"
 
 namespace {
-
-// The length of the field without its trailing blanks.
-size_t used(const char* field, size_t width) {
-    while (width > 0 && field[width - 1] == ' ') --width;
-    return width;
-}
 
 // Which bytes go into a line as they are: bit 0 in escaped text, bit 1 in plain text
 // (printable ASCII; the escaped form leaves out backslash, comma and semicolon).
@@ -56,7 +50,7 @@ void put_text(std::string* line, const char* bytes, size_t length, bool escaped 
     }
 }
 
-void put_field(std::string* line, const char* field, size_t width) { put_text(line, field, used(field, width)); }
+void put_field(std::string* line, const char* field, size_t width) { put_text(line, field, trimmed_length(field, width)); }
 
 // Appends the content line folded at 75 octets, never inside a UTF-8 character.
 void put_line(std::string* out, const std::string& line) {
@@ -74,7 +68,7 @@ void put_line(std::string* out, const std::string& line) {
     out->append("\r\n", 2);
 }
 
-bool blank(const char* field, size_t width) { return used(field, width) == 0; }
+bool blank(const char* field, size_t width) { return trimmed_length(field, width) == 0; }
 
 const char* tel_type(char kind, int version) {
     switch (kind) {
@@ -92,12 +86,12 @@ const char* tel_type(char kind, int version) {
 void put_tel_value(std::string* line, const PhoneEntry& p) {
     if (!blank(p.area, 3)) {
         line->append("+1-", 3);
-        put_text(line, p.area, used(p.area, 3), false);
+        put_text(line, p.area, trimmed_length(p.area, 3), false);
         line->push_back('-');
     }
-    put_text(line, p.exchange, used(p.exchange, 3), false);
+    put_text(line, p.exchange, trimmed_length(p.exchange, 3), false);
     line->push_back('-');
-    put_text(line, p.number, used(p.number, 4), false);
+    put_text(line, p.number, trimmed_length(p.number, 4), false);
 }
 
 }  // namespace
@@ -106,9 +100,9 @@ void vcard_write_record(const AddressRecord& r, int version, std::string* out) {
     const int v = version == 4 ? 4 : 3;
     static std::string line;  // one buffer for every line, kept from card to card
     out->append(v == 4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n");
-    const size_t company_used = used(r.company, sizeof r.company);
+    const size_t company_used = trimmed_length(r.company, sizeof r.company);
     if (is_named_for_sort(r)) {
-        const size_t name_used = used(r.name, sizeof r.name);
+        const size_t name_used = trimmed_length(r.name, sizeof r.name);
         const char* comma = static_cast<const char*>(std::memchr(r.name, ',', name_used));
         const std::string natural = natural_name(r.name);
         line.assign("FN:");
@@ -123,7 +117,7 @@ void vcard_write_record(const AddressRecord& r, int version, std::string* out) {
             size_t family = static_cast<size_t>(comma - r.name);
             size_t first = 0;
             while (first < family && r.name[first] == ' ') ++first;
-            while (family > first && r.name[family - 1] == ' ') --family;
+            family = first + trimmed_length(r.name + first, family - first);
             put_text(&line, r.name + first, family - first);
             line.push_back(';');
             size_t given = static_cast<size_t>(comma - r.name) + 1;

@@ -11,3 +11,5 @@ char cp437_ascii(uint8_t ch);
 // The byte whose picture is the Unicode character, or -1 when there is none; a
 // typed character outside ASCII comes in this way.
 int cp437_from_unicode(char32_t u);
+// Writes the UTF-8 form of the character (1 to 4 bytes) and returns its length.
+int utf8_encode(char32_t u, char out[4]);

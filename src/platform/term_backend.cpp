@@ -117,18 +117,8 @@ std::string expand1(const char* cap, int a) { return present(cap) ? expand(tipar
 std::string expand2(const char* cap, int a, int b) { return present(cap) ? expand(tiparm(cap, a, b)) : std::string(); }
 
 std::string utf8(char32_t u) {
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
+    char bytes[4];
+    return std::string(bytes, static_cast<size_t>(utf8_encode(u, bytes)));
 }
 
 // Whether the terminal line turns a newline into carriage return and newline.

@@ -20,16 +20,6 @@ bool all_blank(const char* field, int width) {
     return true;
 }
 
-// The first place where run blanks follow one another, else width.
-int up_to_blanks(const char* field, int width, int run) {
-    for (int i = 0; i + run <= width; ++i) {
-        int k = 0;
-        while (k < run && field[i + k] == ' ') ++k;
-        if (k == run) return i;
-    }
-    return width;
-}
-
 // indent blanks, then the field, sent as one piece.
 int indented(int indent, const char* field, int width, bool end_of_line) {
     std::memset(g_line, ' ', static_cast<size_t>(indent));
@@ -84,46 +74,8 @@ int address_block(const AddressRecord& r, int kind) {
 
 }  // namespace
 
-int name_comma(const char name[kNameWidth]) {
-    for (int i = 0; i < kNameWidth; ++i)
-        if (name[i] == ',') return i;
-    return 0;
-}
-
-void natural_name(const char name[kNameWidth], char out[kNameWidth]) {
-    const int c = name_comma(name);
-    if (c == 0) {
-        std::memcpy(out, name, kNameWidth);
-        return;
-    }
-    std::memset(out, ' ', kNameWidth);
-    const int first = c + 1;
-    const int given = up_to_blanks(name + first, kNameWidth - first, 2);
-    std::memcpy(out, name + first, static_cast<size_t>(given));
-    // given + 1 + c never passes the field: given <= 29 - c.
-    std::memcpy(out + given + 1, name, static_cast<size_t>(c));
-}
-
-void folder_name(const char name[kNameWidth], char out[kNameWidth]) {
-    std::memset(out, ' ', kNameWidth);
-    int end = kNameWidth;
-    while (end > 0 && name[end - 1] == ' ') --end;
-    // A blank name has an empty last word: the result is ", " and blanks.
-    int start = end;
-    while (start > 0 && name[start - 1] != ' ') --start;
-    char turned[2 * kNameWidth + 2];
-    int n = 0;
-    std::memcpy(turned, name + start, static_cast<size_t>(end - start));
-    n = end - start;
-    turned[n++] = ',';
-    turned[n++] = ' ';
-    std::memcpy(turned + n, name, static_cast<size_t>(start));
-    n += start;
-    std::memcpy(out, turned, static_cast<size_t>(n < kNameWidth ? n : kNameWidth));
-}
-
-int trimmed_address_length(const char* address) { return up_to_blanks(address, 27, 3); }
-int trimmed_city_length(const char* city) { return up_to_blanks(city, 17, 2); }
+int trimmed_address_length(const char* address) { return length_before_blanks(address, 27, 3); }
+int trimmed_city_length(const char* city) { return length_before_blanks(city, 17, 2); }
 
 int print_label(int n, int kind, int size, int content, int order) {
     if (g_record_count <= 0 || n < 1 || n > g_record_count) return 1;

@@ -4,6 +4,8 @@
 // form feed, which the page length set for the job turns into the next label.
 #pragma once
 
+#include "records/names.h"
+
 enum PrintKind : int {
     kKindCard = 1,
     kKindLabel = 2,
@@ -24,15 +26,6 @@ enum FolderOrder : int {
     kFolderCompanyFirst = 1,
 };
 
-constexpr int kNameWidth = 30;
-
-// The position (1-29) of the first comma of a last-name-first name, or 0 when the
-// name has none (a comma in position 0 does not count).
-int name_comma(const char name[kNameWidth]);
-// "Smith,John A" as "John A Smith", blank-filled; a name without a comma as stored.
-void natural_name(const char name[kNameWidth], char out[kNameWidth]);
-// For a name without a comma: "John Smith" as "Smith, John ", blank-filled.
-void folder_name(const char name[kNameWidth], char out[kNameWidth]);
 // The printed length of an address (up to three blanks in a row) and of a city (up
 // to two).
 int trimmed_address_length(const char* address);

@@ -1,4 +1,5 @@
-// The address record: blanking, the named/unnamed rule and the sort key comparison.
+// The address record: blanking, the named/unnamed rule, the sort key comparison and
+// the lengths of blank-padded fields.
 #include "records/record.h"
 
 #include <cstring>
@@ -15,17 +16,21 @@ const char* sort_key(const AddressRecord& record) {
 
 namespace {
 constexpr int kSortKeyBytes = 30;
-
-int fold(const char c) {
-    const int b = static_cast<unsigned char>(c);
-    return (b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b;
-}
 }  // namespace
 
 int compare_sort_keys(const char* a, const char* b) {
     for (int i = 0; i < kSortKeyBytes; ++i) {
-        const int d = fold(a[i]) - fold(b[i]);
+        const int d = fold_lower(a[i]) - fold_lower(b[i]);
         if (d != 0) return d;
     }
     return 0;
+}
+
+int length_before_blanks(const char* field, int width, int run) {
+    for (int i = 0; i + run <= width; ++i) {
+        int k = 0;
+        while (k < run && field[i + k] == ' ') ++k;
+        if (k == run) return i;
+    }
+    return width;
 }

@@ -1,6 +1,7 @@
 // The address record: 261 bytes of blank-padded character fields, no terminators.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct PhoneEntry {
@@ -35,3 +36,16 @@ bool is_named_for_sort(const AddressRecord& record);
 const char* sort_key(const AddressRecord& record);
 // Compares two sort keys over 30 bytes, A-Z folded to a-z, bytes unsigned: <0, 0, >0.
 int compare_sort_keys(const char* a, const char* b);
+
+// A-Z as a-z, every other byte as it is (unsigned): how names and texts compare.
+constexpr int fold_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+// a-z as A-Z, every other byte as it is: the fields a record keeps in upper case.
+constexpr char fold_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// The length of a blank-padded field without its trailing blanks.
+inline size_t trimmed_length(const char* field, size_t width) {
+    while (width > 0 && field[width - 1] == ' ') --width;
+    return width;
+}
+// The length of a field up to the first place where run blanks follow one another
+// (width when there is none).
+int length_before_blanks(const char* field, int width, int run);

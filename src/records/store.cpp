@@ -1,10 +1,11 @@
-// The record store: two blocks of record slots kept in sort-key order, the TagList
-// and the FoundList, and the operations that keep record numbers and lists in step.
+// The record store: two blocks of record slots kept in sort-key order, the TagList,
+// and the operations that keep record numbers and lists in step.
 #include "records/store.h"
 
 #include <cstring>
 
 #include "platform/memory.h"
+#include "records/match.h"
 
 AddressRecord* g_block1 = nullptr;
 AddressRecord* g_block2 = nullptr;
@@ -12,7 +13,6 @@ bool g_block2_present = false;
 int16_t g_record_count = 0;
 int16_t g_tag_list[kMaxRecords];
 int16_t g_tag_count = 0;
-int16_t g_found_list[kMaxRecords];
 bool g_changed = false;
 
 AddressRecord* record_at(int n) {
@@ -167,6 +167,8 @@ int toggle_tag(int n) {
 void untag_all() { g_tag_count = 0; }
 
 bool is_tagged(int n) { return index_in(g_tag_list, g_tag_count, n) >= 0; }
+
+int tag_position(int n) { return index_in(g_tag_list, g_tag_count, n) + 1; }
 
 namespace {
 // Takes n out of the list and lowers the entries above it; returns the entries taken.

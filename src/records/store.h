@@ -1,6 +1,7 @@
 // The record store: the records of the open data file in sort-key order, in a first
-// block of 500 slots and an optional second block of 501, with the TagList, the
-// FoundList and the changed flag. Record numbers are 1-based positions in that order.
+// block of 500 slots and an optional second block of 501, with the TagList and the
+// changed flag; it renumbers the FoundList (records/match.h) as records move. Record
+// numbers are 1-based positions in that order.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,6 @@ extern bool g_block2_present;       // the second block is allocated
 extern int16_t g_record_count;      // 0-1000 (1001 for a moment while modifying)
 extern int16_t g_tag_list[kMaxRecords];    // tagged record numbers in tagging order
 extern int16_t g_tag_count;                // valid TagList entries
-extern int16_t g_found_list[kMaxRecords];  // record numbers found by search mode
 extern bool g_changed;                     // records changed since the last save
 
 enum class MoveMode { add, modify };
@@ -63,6 +63,8 @@ int toggle_tag(int n);
 void untag_all();
 // True when n is among the first tag-count TagList entries.
 bool is_tagged(int n);
+// Where record n stands in the TagList: 1 for the first tagged, 0 when untagged.
+int tag_position(int n);
 // TagList renumbering for the deletion of record n: its entry goes, higher entries
 // are lowered by one.
 void renumber_tags_for_deletion(int n);

@@ -21,11 +21,9 @@ char g_groups[kMaxRecords][kGroupWidth + 1];  // rebuilt on every call
 int g_group_count = 0;
 char g_result[kGroupWidth + 1];
 
-int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
 int compare_groups(const char* a, const char* b) {
     for (int i = 0; i < kGroupWidth; ++i) {
-        const int d = fold(static_cast<unsigned char>(a[i])) - fold(static_cast<unsigned char>(b[i]));
+        const int d = fold_lower(a[i]) - fold_lower(b[i]);
         if (d != 0) return d;
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "platform/keycodes.h"
 #include "platform/keyboard.h"
 #include "print/print_menu.h"
+#include "records/match.h"
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"
@@ -20,8 +21,6 @@
 #include "screen/mode_entry.h"
 #include "screen/option.h"
 #include "screen/screen.h"
-
-int16_t g_found_count = 0;
 
 namespace {
 
@@ -41,7 +40,6 @@ struct SearchField {
 };
 
 constexpr int kPhoneNumberOffset = static_cast<int>(offsetof(AddressRecord, phone[0].number));
-constexpr int kPhoneEntrySize = static_cast<int>(sizeof(PhoneEntry));
 constexpr int kTextMax = 40;
 constexpr int kGroupOffset = static_cast<int>(offsetof(AddressRecord, group));
 
@@ -59,29 +57,6 @@ constexpr char kChoices[] = " Name     Group    Title    Company  Pcode    Phone
 static_assert(sizeof kChoices == kChoiceCount * 9 + 1, "seven choices of nine characters");
 
 enum class Step { choose_field, show_results, leave };
-
-int fold_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-// The text at every start position of the field; past the field's end lie blanks.
-bool field_contains(const char* field, int width, const char* text, int length) {
-    char buffer[2 * kTextMax];
-    std::memset(buffer, ' ', sizeof buffer);
-    std::memcpy(buffer, field, width);
-    for (int p = 0; p < width; ++p) {
-        int i = 0;
-        while (i < length && fold_letter(static_cast<unsigned char>(text[i])) ==
-                                 fold_letter(static_cast<unsigned char>(buffer[p + i])))
-            ++i;
-        if (i == length) return true;
-    }
-    return false;
-}
-
-bool in_found_list(int n) {
-    for (int i = 0; i < g_found_count; ++i)
-        if (g_found_list[i] == n) return true;
-    return false;
-}
 
 int current_record() { return g_found_list[g_position - 1]; }
 
@@ -156,6 +131,7 @@ Step enter_search_text(const SearchField& field) {
         if (length == 0) return after_escape();
         char text[kTextMax];
         std::memcpy(text, edited, length);
+        g_return_path = false;
         search_records(field.offset, field.width, text, length);
         return Step::show_results;
     }
@@ -167,8 +143,7 @@ Step choose_field() {
         if (choice == kOptionEsc) return after_escape();
         if (choice < 0 || choice >= kChoiceCount) continue;
         if (choice == kChoiceTagged) {
-            std::memcpy(g_found_list, g_tag_list, sizeof(int16_t) * g_tag_count);
-            g_found_count = g_tag_count;
+            find_tagged();
             g_all_tagged = true;
             g_return_path = false;
             return Step::show_results;
@@ -390,26 +365,6 @@ int run_search_mode(const char* file_name, int current) {
     draw_front_card();
     show_record_count();
     return next;
-}
-
-int search_records(int offset, int width, const char* text, int length) {
-    g_found_count = 0;
-    g_return_path = false;
-    if (width < 1 || width > kTextMax || offset < 0 || offset + width > kRecordSize) return 0;
-    if (length > width) length = width;
-    // Phone compares the number of each of the four entries in turn, one pass each,
-    // so that matches in phone 1 come first.
-    const int passes = offset == kPhoneNumberOffset ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        const int field_offset = offset + pass * kPhoneEntrySize;
-        for (int k = 1; k <= g_record_count; ++k) {
-            const char* record = reinterpret_cast<const char*>(record_at(k));
-            if (!field_contains(record + field_offset, width, text, length)) continue;
-            if (pass > 0 && in_found_list(k)) continue;
-            g_found_list[g_found_count++] = static_cast<int16_t>(k);
-        }
-    }
-    return g_found_count;
 }
 
 void show_found_box(int count) {

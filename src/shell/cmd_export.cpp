@@ -13,17 +13,6 @@
 #include "shell/shell.h"
 #include "shell/shell_common.h"
 
-namespace {
-
-// Where record n stands in the TagList: 1 for the first tagged, 0 when untagged.
-int tag_place(int n) {
-    for (int i = 0; i < g_tag_count; ++i)
-        if (g_tag_list[i] == n) return i + 1;
-    return 0;
-}
-
-}  // namespace
-
 int cmd_export(int argc, char** argv) {
     Args a = args_begin(argc, argv);
     std::string file, format, out_path;
@@ -82,7 +71,7 @@ int cmd_export(int argc, char** argv) {
         const AddressRecord& r = *record_at(n);
         if (version != 0) {
             vcard_write_record(r, version, &out);
-        } else if (int lost = csv_write_record(layout, r, &out, tag_place(n)); lost > 0) {
+        } else if (int lost = csv_write_record(layout, r, &out, tag_position(n)); lost > 0) {
             std::fprintf(stderr, "telvara export: record %d (%s): %d telephone number(s) had no column left\n", n,
                          field_value(n, "name").c_str(), lost);
         }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "interchange/text.h"
+#include "records/match.h"
 #include "records/store.h"
-#include "search/search.h"
 #include "shell/shell.h"
 #include "shell/shell_common.h"
 
@@ -61,7 +61,7 @@ void print_record(int n, const ListOptions& o) {
             for (int w = field_width(o.fields[i]); static_cast<int>(chars) < w; ++chars) line.push_back(' ');
         }
     }
-    while (!o.plain && !line.empty() && line.back() == ' ') line.pop_back();
+    if (!o.plain) line.resize(trimmed_length(line.data(), line.size()));
     line.push_back('\n');
     std::fputs(line.c_str(), stdout);
 }
@@ -198,9 +198,7 @@ int cmd_query(int argc, char** argv) {
     if (chosen) {
         count = search_records(chosen->offset, chosen->width, text.data(), static_cast<int>(text.size()));
     } else {
-        // Tagged lists the tagged records in the order they were tagged.
-        std::memcpy(g_found_list, g_tag_list, sizeof(int16_t) * g_tag_count);
-        count = g_tag_count;
+        count = find_tagged();  // in the order they were tagged
     }
     for (int i = 0; i < count; ++i) print_record(g_found_list[i], o);
     return count > 0 ? kExitFound : kExitNothing;
@@ -247,7 +245,7 @@ int cmd_phone(int argc, char** argv) {
                 if ((c & 0xC0) != 0x80) ++chars;
             for (; chars < 32; ++chars) line.push_back(' ');
             line += kind_word(p.kind);
-            while (!line.empty() && line.back() == ' ') line.pop_back();
+            line.resize(trimmed_length(line.data(), line.size()));
             std::printf("%s\n", line.c_str());
         }
         ++lines;

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interchange/fit.h"
 #include "interchange/text.h"
 #include "platform/dosfile.h"
 #include "records/datafile.h"
+#include "records/names.h"
 #include "records/store.h"
 #include "shell/shell.h"
 

@@ -3,6 +3,7 @@
 #include "editing/editing.h"
 #include "box_check.h"
 #include "editing_fixture.h"
+#include "records/match.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "editing/editing.h"
+#include "records/names.h"
 #include "editing_fixture.h"
 #include "screen/line_input.h"
 

@@ -4,6 +4,7 @@
 
 #include "interchange/fit.h"
 #include "interchange/text.h"
+#include "records/names.h"
 #include "interchange_fixture.h"
 
 namespace {

@@ -2,6 +2,8 @@
 // ASCII look-alikes that stay printable.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/cp437.h"
 
 namespace {
@@ -44,6 +46,23 @@ TEST(Cp437, AsciiLookAlikes) {
     for (int b = 0; b < 0x100; ++b) {
         char c = cp437_ascii(static_cast<uint8_t>(b));
         EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << std::hex << b;
+    }
+}
+
+TEST(Cp437, Utf8EncodingAtEachLengthBoundary) {
+    struct Row {
+        char32_t u;
+        const char* utf8;
+    } rows[] = {
+        {U'A', "A"},        {0x7F, "\x7F"},           {0x80, "\xC2\x80"},
+        {U'ü', "\xC3\xBC"}, {0x7FF, "\xDF\xBF"},     {0x800, "\xE0\xA0\x80"},
+        {U'─', "\xE2\x94\x80"}, {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+    };
+    for (const Row& r : rows) {
+        char out[4];
+        const int n = utf8_encode(r.u, out);
+        EXPECT_EQ(std::string(out, n), r.utf8) << std::hex << static_cast<uint32_t>(r.u);
     }
 }
 

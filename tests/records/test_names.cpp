@@ -1,12 +1,12 @@
-// The name rules of a record: the natural order the labels print and the text form
-// the exports and the list command write, side by side for the same stored names.
+// The natural order of a record's name: the 30 bytes the labels print and the text
+// the exports and the list command write (the same bytes without the blanks around
+// them), side by side for the same stored names.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "interchange/fit.h"
-#include "print/label_print.h"
 #include "record_fixture.h"
+#include "records/names.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ TEST(RecordNames, NaturalNameOfLabelsAndOfTexts) {
         {"Smith ,John", "John Smith", "John Smith"},
         {"Smith,", " Smith", "Smith"},              // a one-word name as the form stores it
         {"Smith,  John", " Smith", "Smith"},
-        {"Smith, John", " John Smith", " John Smith"},
+        {"Smith, John", " John Smith", "John Smith"},
         {"John Smith", "John Smith", "John Smith"},  // no comma: as stored
-        {" Smith", " Smith", " Smith"},
+        {" Smith", " Smith", "Smith"},
         {",John", ",John", ",John"},                 // a comma in front does not count
         {"", "", ""},
     };

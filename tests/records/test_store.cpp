@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "records/match.h"
 #include "records_fixture.h"
 
 namespace {
@@ -172,6 +173,16 @@ TEST_F(StoreTest, ToggleTagAppendsOrTakesOutAndReturnsTheNewCount) {
     EXPECT_EQ(g_tag_count, 0);
     EXPECT_FALSE(is_tagged(1));
     EXPECT_EQ(g_tag_list[0], 1);  // the entries themselves stay
+}
+
+TEST_F(StoreTest, TagPositionCountsFromOneInTaggingOrder) {
+    for (const char* n : {"A", "B", "C", "D"}) add(make_record(n));
+    set_tags({3, 1});
+    EXPECT_EQ(tag_position(3), 1);
+    EXPECT_EQ(tag_position(1), 2);
+    EXPECT_EQ(tag_position(2), 0);
+    g_tag_list[2] = 4;  // past the tag count: not tagged
+    EXPECT_EQ(tag_position(4), 0);
 }
 
 TEST_F(StoreTest, DeletionRenumberingTakesOutTheEntryAndLowersHigherOnes) {
