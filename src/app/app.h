@@ -7,7 +7,6 @@
 
 extern int g_current_record;  // the record on the front card: 1 .. count (1 when empty)
 extern bool g_help_bar_shown; // the F1 help bar is on row 25
-extern int g_add_result;      // last value of add_record in the F2 loop
 
 // How the file prompt ended.
 enum class Choice {
@@ -62,7 +61,7 @@ int letter_jump_target(int key);
 // The six numbers of the hidden box, as shown.
 void hidden_box_text(char out[64]);
 
-// Keys whose modes come later; they do nothing yet.
+// F6: phone mode for the current record.
 void phone_mode_key(int current);
 // F7: the print menu for the current record.
 void print_menu_key(int current);

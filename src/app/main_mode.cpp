@@ -19,7 +19,6 @@
 
 int g_current_record = 1;
 bool g_help_bar_shown = false;
-int g_add_result = 0;
 
 namespace {
 
@@ -63,15 +62,15 @@ void add_loop() {
     show_form_key_bar(1);
     show_f1_label(0);
     show_mode_label(kLabelAdd);
+    AddStep step;
     do {
-        g_add_result = add_record();
+        step = add_record();
         draw_front_card();
         show();
-    } while (g_add_result != 1);
+    } while (step != AddStep::over);
     show_mode_label(kLabelMain);
     show_form_key_bar(0);
     show_f1_label(1);
-    g_add_result = 0;
 }
 
 void modify_current() {
@@ -90,7 +89,7 @@ void modify_current() {
 void delete_current() {
     show_f1_label(0);
     show_mode_label(kLabelDelete);
-    if (delete_records(g_current_record, kDeleteInteractive, 0) != 1) {
+    if (delete_records(g_current_record, kDeleteInteractive, 0).what != Deleted::nothing) {
         // Only one back, also after deleting the tagged records: the number may
         // then lie past the last record, and the front card stays empty until the
         // user moves (Down and End bring it back to the last record).

@@ -160,7 +160,6 @@ void reset_pass() {
     g_new_file_request = false;
     g_current_record = 1;
     g_help_bar_shown = false;
-    g_add_result = 0;
 }
 
 void draw_startup_screen() {

@@ -24,34 +24,34 @@ void show_limit_box() {
 
 }  // namespace
 
-int add_record() {
+AddStep add_record() {
     if (store_full()) {
         show_limit_box();
         platform_read_whole_key();
-        return 1;
+        return AddStep::over;
     }
     AddressRecord buffer;
     blank_record(&buffer);
     set_cursor_shape(CursorShape::underline);
     draw_front_card();
-    if (record_form(&buffer, kModeField, kModeAuto) != 0) return 1;
+    if (record_form(&buffer, kModeField, kModeAuto) != FormResult::saved) return AddStep::over;
     g_changed = true;
     move_into_place(MoveMode::add, 0, 0);
     show_record_count();
-    return 0;
+    return AddStep::added;
 }
 
-int modify_record(int n, int found_count) {
+FormResult modify_record(int n, int found_count) {
     // A record number beyond the store (main mode keeps its number after a tagged
     // deletion) has nothing to modify; treated like the empty store, so that the
     // removal below can never take away a record other than the old version.
-    if (g_record_count == 0 || n < 1 || n > g_record_count) return 0;
+    if (g_record_count == 0 || n < 1 || n > g_record_count) return FormResult::saved;
     AddressRecord buffer = *record_at(n);
     set_text_colour(kWhite);
-    int result = record_form(&buffer, kModeFieldModify, kModeAutoModify);
-    if (result != 0) return result;
+    const FormResult result = record_form(&buffer, kModeFieldModify, kModeAutoModify);
+    if (result != FormResult::saved) return result;
     g_changed = true;
     remove_record(n);
     move_into_place(MoveMode::modify, n, found_count);
-    return 0;
+    return FormResult::saved;
 }

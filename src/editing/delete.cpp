@@ -73,7 +73,7 @@ DeleteChoice read_delete_choice() {
 
 }  // namespace
 
-int delete_records(int n, int mode, int found_count) {
+DeleteResult delete_records(int n, int mode, int found_count) {
     DeleteChoice choice = DeleteChoice::displayed;
     if (mode != kDeleteSilent) {
         show_delete_dialog();
@@ -85,7 +85,7 @@ int delete_records(int n, int mode, int found_count) {
         }
     }
     draw_front_card();
-    if (choice == DeleteChoice::cancelled) return 1;
+    if (choice == DeleteChoice::cancelled) return {Deleted::nothing, 0};
 
     bool tagged = choice == DeleteChoice::tagged;
     int deletions = tagged ? g_tag_count : 1;
@@ -95,10 +95,10 @@ int delete_records(int n, int mode, int found_count) {
         int target = tagged ? g_tag_list[0] : n;
         // An empty store, or a displayed number beyond the store (main mode keeps
         // its number after a tagged deletion): nothing to remove.
-        if (target < 1 || target > g_record_count) return 1;
+        if (target < 1 || target > g_record_count) return {Deleted::nothing, 0};
         remove_record(target);
         if (mode != kDeleteSilent) renumber_tags_for_deletion(target);
         if (tagged) found_removed += renumber_found_for_deletion(target, &found_count);
     }
-    return found_removed + (tagged ? 2 : 0);
+    return {tagged ? Deleted::tagged : Deleted::shown, found_removed};
 }

@@ -5,24 +5,36 @@
 
 #include "records/record.h"
 
-// Edits a copy of record; 0 when accepted and appended to the store, 1 when
-// cancelled (or the second block could not be allocated).
-int record_form(const AddressRecord* record, int text_mode, int phone_mode);
+// How the record form ended.
+enum class FormResult {
+    saved,      // the record was accepted and appended to the store
+    cancelled,  // Esc, or the second block could not be allocated
+};
+// Edits a copy of record and appends it to the store when it is saved.
+FormResult record_form(const AddressRecord* record, int text_mode, int phone_mode);
 void show_kind_legend();
 void hide_kind_legend();
-// 0 for a blank or C, F, H, O, P; otherwise the bell and 1.
-int check_kind_letter(char letter);
+enum class KindCheck { accepted, refused };
+// Accepts a blank and C, F, H, O, P; any other letter sounds the bell.
+KindCheck check_kind_letter(char letter);
 
-// 0 when a record was added, 1 when adding is over.
-int add_record();
-// Edits record n; 0 when the store is empty or the change was stored, else the
-// form's cancel value.
-int modify_record(int n, int found_count);
+enum class AddStep {
+    added,  // a record was added: the F2 loop asks for the next one
+    over,   // the form was cancelled or the store is full
+};
+AddStep add_record();
+// Edits record n and moves it to its sorted place; saved also when there is no
+// record n to modify.
+FormResult modify_record(int n, int found_count);
 
 enum DeleteMode : int { kDeleteInteractive = 0, kDeleteSilent = 1 };
-// 1 when nothing was done; else the FoundList entries taken out, plus 2 for the
-// tagged records.
-int delete_records(int n, int mode, int found_count);
+enum class Deleted { nothing, shown, tagged };
+struct DeleteResult {
+    Deleted what;
+    int found_taken;  // FoundList entries a tagged deletion took out (and renumbered)
+};
+// Deletes record n or, as the dialog answers, the tagged records.
+DeleteResult delete_records(int n, int mode, int found_count);
 // The delete dialog and the refusal box shown when every record is tagged; both lie
 // on the front card, which delete_records redraws afterwards.
 void show_delete_dialog();

@@ -126,7 +126,7 @@ int next_form_step(int step, unsigned char terminator) {
     }
 }
 
-int check_kind_letter(char letter) {
+KindCheck check_kind_letter(char letter) {
     switch (letter) {
     case ' ':
     case 'C':
@@ -134,10 +134,10 @@ int check_kind_letter(char letter) {
     case 'H':
     case 'O':
     case 'P':
-        return 0;
+        return KindCheck::accepted;
     default:
         beep();
-        return 1;
+        return KindCheck::refused;
     }
 }
 
@@ -170,7 +170,7 @@ void hide_kind_legend() {
     set_text_colour(kWhite);
 }
 
-int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
+FormResult record_form(const AddressRecord* record, int text_mode, int phone_mode) {
     set_text_colour(kWhite);
     AddressRecord copy;
     std::memcpy(&copy, record, kRecordSize);
@@ -180,9 +180,9 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
     if (room == AddResult::no_memory) {
         show_memory_box();
         wait_any_key();
-        return 1;
+        return FormResult::cancelled;
     }
-    if (room != AddResult::ok) return 1;
+    if (room != AddResult::ok) return FormResult::cancelled;
 
     int step = 1;
     for (;;) {
@@ -207,7 +207,7 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
             hide_kind_legend();
             set_window(23, 20, 23, 59);
             put_field(bytes + kNoteOffset, kNoteWidth);
-            if (terminator_advances(terminator) && check_kind_letter(*value) == 1) {
+            if (terminator_advances(terminator) && check_kind_letter(*value) == KindCheck::refused) {
                 *value = ' ';
                 set_step_window(field);
                 put_text(" ");
@@ -216,11 +216,11 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
         }
 
         step = next_form_step(step, terminator);
-        if (step == kFormCancel) return 1;
+        if (step == kFormCancel) return FormResult::cancelled;
         if (step == kFormSave) break;
     }
 
     last_name_first(copy.name);
     // The slot was reserved before editing.
-    return append_record(copy) == AddResult::ok ? 0 : 1;
+    return append_record(copy) == AddResult::ok ? FormResult::saved : FormResult::cancelled;
 }

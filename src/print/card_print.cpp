@@ -17,12 +17,9 @@ constexpr int kFileNameMax = 64;
 
 uint8_t g_line[kPrintLineSize];
 
-// Puts the fixed text at the start of the line buffer and sends it with the field
-// of width bytes behind it.
-int piece(const char* fixed, const char* field, int width, bool end_of_line) {
-    int column = static_cast<int>(std::strlen(fixed));
-    std::memcpy(g_line, fixed, static_cast<size_t>(column));
-    return print_line(g_line, field, column, 0, width, end_of_line);
+// The label text, then the field of width bytes behind it.
+int labelled(const char* label, const char* field, int width, bool end_of_line) {
+    return print_text_and_field(g_line, label, field, width, end_of_line);
 }
 
 // n blanks and the closing frame character, ending the line.
@@ -41,11 +38,11 @@ int rule(uint8_t left, uint8_t right) {
 
 // "1(416)555-1234(O)" in its five pieces, label first.
 int phone(const char* label, const PhoneEntry& entry) {
-    if (piece(label, entry.area, 3, false)) return 1;
-    if (piece(")", entry.exchange, 3, false)) return 1;
-    if (piece("-", entry.number, 4, false)) return 1;
-    if (piece("(", &entry.kind, 1, false)) return 1;
-    return piece(")", nullptr, 0, false);
+    if (labelled(label, entry.area, 3, false)) return 1;
+    if (labelled(")", entry.exchange, 3, false)) return 1;
+    if (labelled("-", entry.number, 4, false)) return 1;
+    if (labelled("(", &entry.kind, 1, false)) return 1;
+    return labelled(")", nullptr, 0, false);
 }
 
 int heading(const char* file_name, bool new_page, int set) {
@@ -77,15 +74,15 @@ int print_card(const char* file_name, int n, bool new_page, bool first_card, int
     if ((new_page || first_card) && heading(file_name, new_page, set)) return 1;
 
     if (rule(kFrameTopLeft, kFrameTopRight)) return 1;
-    if (piece("\xBA  Name: ", r.name, 30, false) || piece("     Group: ", r.group, 9, false) || closing(10)) return 1;
-    if (piece("\xBA  Title: ", r.title, 39, false) || closing(21)) return 1;
-    if (piece("\xBA  Company: ", r.company, 40, false) || closing(18)) return 1;
-    if (piece("\xBA  Address: ", r.address, 27, false) || piece("     Suite: ", r.suite, 5, false) || closing(14)) return 1;
-    if (piece("\xBA  City: ", r.city, 17, false) || piece("    Prov/St: ", r.prov_st, 3, false) ||
-        piece("     Pcode: ", r.pcode, 7, false) || closing(9))
+    if (labelled("\xBA  Name: ", r.name, 30, false) || labelled("     Group: ", r.group, 9, false) || closing(10)) return 1;
+    if (labelled("\xBA  Title: ", r.title, 39, false) || closing(21)) return 1;
+    if (labelled("\xBA  Company: ", r.company, 40, false) || closing(18)) return 1;
+    if (labelled("\xBA  Address: ", r.address, 27, false) || labelled("     Suite: ", r.suite, 5, false) || closing(14)) return 1;
+    if (labelled("\xBA  City: ", r.city, 17, false) || labelled("    Prov/St: ", r.prov_st, 3, false) ||
+        labelled("     Pcode: ", r.pcode, 7, false) || closing(9))
         return 1;
     if (phone("\xBA  Phone #1: 1(", r.phone[0]) || phone("     Phone #2: 1(", r.phone[1]) || closing(8)) return 1;
     if (phone("\xBA  Phone #3: 1(", r.phone[2]) || phone("     Phone #4: 1(", r.phone[3]) || closing(8)) return 1;
-    if (piece("\xBA  Note: ", r.note, 40, false) || closing(21)) return 1;
+    if (labelled("\xBA  Note: ", r.note, 40, false) || closing(21)) return 1;
     return rule(kFrameBottomLeft, kFrameBottomRight);
 }

@@ -26,9 +26,9 @@ int indented(int indent, const char* field, int width, bool end_of_line) {
     return print_line(g_line, field, indent, 0, width, end_of_line);
 }
 
-int fixed(const char* text, int length, const char* field, int width, bool end_of_line) {
-    std::memcpy(g_line, text, static_cast<size_t>(length));
-    return print_line(g_line, field, length, 0, width, end_of_line);
+// The text, then the field of width bytes behind it.
+int text_and_field(const char* text, const char* field, int width, bool end_of_line) {
+    return print_text_and_field(g_line, text, field, width, end_of_line);
 }
 
 int folder_label(const AddressRecord& r, int content, int order) {
@@ -40,9 +40,9 @@ int folder_label(const AddressRecord& r, int content, int order) {
     const int i2 = kLabelIndent + kSecondFolderLineIndent;
     switch (content) {
     case kFolderCompany:
-        return indented(i, r.company, 40, true) || fixed("\n", 1, nullptr, 0, true);
+        return indented(i, r.company, 40, true) || text_and_field("\n", nullptr, 0, true);
     case kFolderName:
-        return indented(i, name, kNameWidth, true) || fixed("\n", 1, nullptr, 0, true);
+        return indented(i, name, kNameWidth, true) || text_and_field("\n", nullptr, 0, true);
     default:
         if (order == kFolderCompanyFirst) return indented(i, r.company, 40, true) || indented(i2, r.name, kNameWidth, true);
         return indented(i, name, kNameWidth, true) || indented(i2, r.company, 40, true);
@@ -62,12 +62,12 @@ int address_block(const AddressRecord& r, int kind) {
     }
     const bool has_suite = !all_blank(r.suite, 5);
     if (indented(i, r.address, trimmed_address_length(r.address), has_suite ? 0 : 1)) return 1;
-    if (has_suite && fixed("   Ste: ", 8, r.suite, 5, true)) return 1;
-    if (indented(i, r.city, trimmed_city_length(r.city), false) || fixed(", ", 2, r.prov_st, 3, true)) return 1;
+    if (has_suite && text_and_field("   Ste: ", r.suite, 5, true)) return 1;
+    if (indented(i, r.city, trimmed_city_length(r.city), false) || text_and_field(", ", r.prov_st, 3, true)) return 1;
     if (indented(i, r.pcode, 7, true)) return 1;
     if (has_company && !all_blank(r.name, kNameWidth)) {
         const char* attention = kind == kKindEnvelope ? "\n\n\n\n  ATTENTION: " : "\n  ATTENTION: ";
-        if (fixed(attention, static_cast<int>(std::strlen(attention)), natural, kNameWidth, true)) return 1;
+        if (text_and_field(attention, natural, kNameWidth, true)) return 1;
     }
     return 0;
 }
@@ -82,5 +82,5 @@ int print_label(int n, int kind, int size, int content, int order) {
     const AddressRecord r = *record_at(n);
     int stopped = size == kLabelFolder ? folder_label(r, content, order) : address_block(r, kind);
     if (stopped) return 1;
-    return fixed("\x0C", 1, nullptr, 0, false);
+    return text_and_field("\x0C", nullptr, 0, false);
 }

@@ -77,3 +77,9 @@ PrintResult print_line(uint8_t* line, const void* source, int column, int offset
     printer_put(line, static_cast<size_t>(length));
     return kPrintSent;
 }
+
+PrintResult print_text_and_field(uint8_t* line, const char* text, const void* field, int count, bool end_of_line) {
+    const int column = static_cast<int>(std::strlen(text));
+    std::memcpy(line, text, static_cast<size_t>(column));
+    return print_line(line, field, column, 0, count, end_of_line);
+}

@@ -18,6 +18,8 @@ enum PrintResult : int {
 // overlap), adds CR LF when end_of_line is set, tests the printer and sends line from
 // its first byte to the end of what was placed.
 PrintResult print_line(uint8_t* line, const void* source, int column, int offset, int count, bool end_of_line);
+// Puts text at the start of line and sends it with count bytes of field behind it.
+PrintResult print_text_and_field(uint8_t* line, const char* text, const void* field, int count, bool end_of_line);
 // The red box "Print failed. Check Printer." with its keys.
 void draw_failure_prompt();
 // The prompt of a printer fault: true for Retry (R), false for Esc. It leaves the

@@ -39,7 +39,8 @@ void clear_grey(int top, int left, int bottom, int right) {
     clear_window();
 }
 
-void title(int row, const char* text) {
+// The red heading over a choice bar that names the choice made on the bar before.
+void show_bar_heading(int row, const char* text) {
     set_window(row, 65, row, 79);
     set_background(kRed);
     clear_window();
@@ -81,7 +82,7 @@ Step cascade_step(Step step, PrintChoices* c) {
         c->size = r + 1;
         return c->size == kLabelFolder ? Step::folder_content : Step::print;
     case Step::folder_content:
-        title(4, "  Folder Label");
+        show_bar_heading(4, "  Folder Label");
         r = choose_option(5, 65, 9, 79, 3, " Company only Name only    Company+Name", 13, 1);
         if (r == kOptionEsc) return Step::leave;
         if (r == kOptionF10) return Step::folder_content;
@@ -92,7 +93,7 @@ Step cascade_step(Step step, PrintChoices* c) {
         c->content = r + 1;
         return c->content == kFolderBoth ? Step::folder_order : Step::print;
     case Step::folder_order:
-        title(5, "  Company+Name");
+        show_bar_heading(5, "  Company+Name");
         r = choose_option(6, 65, 9, 79, 2, "Company first Name first  ", 13, 1);
         if (r == kOptionEsc) return Step::leave;
         if (r == kOptionF10) return Step::folder_order;

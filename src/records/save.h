@@ -43,11 +43,11 @@ int data_file_drive(const char* name);
 // Free space needed on the data file's drive is what the file grows by beyond
 // records_on_disk records (a drive that cannot be asked is written all the same).
 SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk);
-// Creates c:KWF$$$.FIL anew and closes it, leaving a file of zero length.
 // True when a backup on C: (of any name under which the system keeps one) is the host
 // file given: such a file is refused as a data file.
 bool is_backup_file(const char* host_path);
 // The records that c:KWF$$$.FIL holds (its record count, when the file is long enough
 // for them), 0 when it is empty, missing or holds none.
 int backup_record_count();
+// Creates c:KWF$$$.FIL anew and closes it, leaving a file of zero length.
 void empty_backup();

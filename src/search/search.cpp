@@ -186,18 +186,18 @@ void delete_current() {
     show_search_help_bar(0);
     show_f1_label(0);
     const int shown = current_record();
-    const int result = delete_records(shown, kDeleteInteractive, g_found_count);
-    if (result == 1) {
+    const DeleteResult result = delete_records(shown, kDeleteInteractive, g_found_count);
+    if (result.what == Deleted::nothing) {
         show_record(shown);
         refill_tabs();
     } else {
-        if (result == 0) {
+        if (result.what == Deleted::shown) {
             int count = g_found_count;
             renumber_found_for_deletion(shown, &count);
             g_found_count = static_cast<int16_t>(count);
         } else {
             // The tagged deletion has renumbered the FoundList itself.
-            g_found_count = static_cast<int16_t>(g_found_count - (result - 2));
+            g_found_count = static_cast<int16_t>(g_found_count - result.found_taken);
         }
         show_found_box(g_found_count);
         set_background(kBlue);

@@ -44,7 +44,7 @@ int cmd_export(int argc, char** argv) {
         std::fprintf(stderr, "telvara export: %s is the data file itself; choose another output\n", out_path.c_str());
         return kExitError;
     }
-    if (!load_data_file(path)) return kExitError;
+    if (!load_host_data_file(path)) return kExitError;
 
     FILE* to = stdout;
     if (!out_path.empty()) {

@@ -136,7 +136,6 @@ bool import_file(const std::string& in_path, Format format, Import* im) {
     const bool as_vcard = format == Format::vcard || (format == Format::any && looks_vcard);
     ContactSink sink{im, take_contact, take_notice};
     const ReadResult result = as_vcard ? vcard_read(&source, &sink) : csv_read_contacts(&source, &sink);
-    source_close(&source);
     if (in != stdin) std::fclose(in);
     if (im->no_memory) {
         std::fprintf(stderr, "telvara import: memory allocation failed\n");
@@ -222,7 +221,7 @@ int cmd_import(int argc, char** argv) {
     };
     if (exists && !dry_run && !lock_book()) return kExitError;
     if (exists) {
-        if (!load_data_file(path)) return kExitError;
+        if (!load_host_data_file(path)) return kExitError;
     } else if (!g_block1 && !alloc_first_block()) {
         std::fprintf(stderr, "telvara: memory allocation failed\n");
         return kExitError;

@@ -81,7 +81,7 @@ const char* next_list_option(Args* a, ListOptions* o, const char* const* with_va
 
 bool open_book(const std::string& file) {
     std::string path;
-    return find_existing_data_file(file, &path) && load_data_file(path);
+    return find_existing_data_file(file, &path) && load_host_data_file(path);
 }
 
 struct QueryField {

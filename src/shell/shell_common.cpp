@@ -86,7 +86,7 @@ bool find_existing_data_file(const std::string& given, std::string* host_path) {
     return true;
 }
 
-bool load_data_file(const std::string& path) {
+bool load_host_data_file(const std::string& path) {
     if (!g_block1 && !alloc_first_block()) {
         std::fprintf(stderr, "telvara: memory allocation failed\n");
         return false;
@@ -125,7 +125,8 @@ const FieldSpec kFields[] = {
     {"phone2", 16}, {"phone3", 16}, {"phone4", 16}, {"phones", 70}, {"note", 40}, {"tagged", 1},
 };
 
-std::string text(const char* field, size_t width) {
+// The field without its trailing blanks, in UTF-8.
+std::string field_utf8(const char* field, size_t width) {
     const std::string bytes = field_text(field, width);
     return cp437_to_utf8(bytes.data(), bytes.size());
 }
@@ -154,9 +155,9 @@ int field_width(const std::string& name) {
 }
 
 std::string phone_display(const PhoneEntry& p) {
-    const std::string area = trim(text(p.area, 3));
-    const std::string exchange = trim(text(p.exchange, 3));
-    const std::string number = trim(text(p.number, 4));
+    const std::string area = trim(field_utf8(p.area, 3));
+    const std::string exchange = trim(field_utf8(p.exchange, 3));
+    const std::string number = trim(field_utf8(p.number, 4));
     if (area.empty() && exchange.empty() && number.empty()) return std::string();
     const std::string local = exchange + "-" + number;
     return area.empty() ? local : "(" + area + ") " + local;
@@ -176,19 +177,19 @@ const char* kind_word(char kind) {
 std::string field_value(int n, const std::string& name) {
     const AddressRecord& r = *record_at(n);
     if (name == "number") return std::to_string(n);
-    if (name == "name") return text(r.name, sizeof r.name);
+    if (name == "name") return field_utf8(r.name, sizeof r.name);
     if (name == "natural") {
         const std::string natural = natural_name(r.name);
         return cp437_to_utf8(natural.data(), natural.size());
     }
-    if (name == "group") return text(r.group, sizeof r.group);
-    if (name == "title") return text(r.title, sizeof r.title);
-    if (name == "company") return text(r.company, sizeof r.company);
-    if (name == "address") return text(r.address, sizeof r.address);
-    if (name == "suite") return text(r.suite, sizeof r.suite);
-    if (name == "city") return text(r.city, sizeof r.city);
-    if (name == "prov") return text(r.prov_st, sizeof r.prov_st);
-    if (name == "pcode") return text(r.pcode, sizeof r.pcode);
+    if (name == "group") return field_utf8(r.group, sizeof r.group);
+    if (name == "title") return field_utf8(r.title, sizeof r.title);
+    if (name == "company") return field_utf8(r.company, sizeof r.company);
+    if (name == "address") return field_utf8(r.address, sizeof r.address);
+    if (name == "suite") return field_utf8(r.suite, sizeof r.suite);
+    if (name == "city") return field_utf8(r.city, sizeof r.city);
+    if (name == "prov") return field_utf8(r.prov_st, sizeof r.prov_st);
+    if (name == "pcode") return field_utf8(r.pcode, sizeof r.pcode);
     if (name.size() == 6 && name.compare(0, 5, "phone") == 0 && name[5] >= '1' && name[5] <= '4')
         return phone_with_kind(r.phone[name[5] - '1']);
     if (name == "phones") {
@@ -200,7 +201,7 @@ std::string field_value(int n, const std::string& name) {
         }
         return all;
     }
-    if (name == "note") return text(r.note, sizeof r.note);
+    if (name == "note") return field_utf8(r.note, sizeof r.note);
     if (name == "tagged") return is_tagged(n) ? "*" : "";
     return std::string();
 }

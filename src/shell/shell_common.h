@@ -34,7 +34,7 @@ bool find_data_file(const std::string& given, std::string* host_path, bool* exis
 bool find_existing_data_file(const std::string& given, std::string* host_path);
 // Loads the data file into the store (first block allocated here); false with a
 // message on standard error when it cannot be read or is not a data file.
-bool load_data_file(const std::string& host_path);
+bool load_host_data_file(const std::string& host_path);
 
 // A record field by its name for list and query: number, name, natural, group,
 // title, company, address, suite, city, prov, pcode, phone1-phone4, phones, note,

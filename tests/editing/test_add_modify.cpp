@@ -21,7 +21,7 @@ void set_found(const std::vector<int>& found) {
 // The F2 loop of main mode: add until the form is cancelled or the limit is reached.
 int add_until_done() {
     int added = 0;
-    while (add_record() == 0) ++added;
+    while (add_record() == AddStep::added) ++added;
     return added;
 }
 
@@ -40,7 +40,7 @@ TEST_F(AddRecord, SeveralRecordsInOneRunEachInItsPlace) {
 TEST_F(AddRecord, CancelledFormChangesNothing) {
     fill_store({"Miller,Ann"});
     headless_set_keys("Half typed" + esc());
-    EXPECT_EQ(add_record(), 1);
+    EXPECT_EQ(add_record(), AddStep::over);
     EXPECT_EQ(all_names(), std::vector<std::string>{"Miller,Ann"});
     EXPECT_FALSE(g_changed);
 }
@@ -51,7 +51,7 @@ TEST_F(AddRecord, FormOpensOnAnEmptyFrontCard) {
     set_background(1);
     put_text("Title of the record shown before");
     headless_set_keys(esc());
-    EXPECT_EQ(add_record(), 1);
+    EXPECT_EQ(add_record(), AddStep::over);
     EXPECT_EQ(headless_text(14, 21, 39), std::string(39, ' '));
     EXPECT_EQ(headless_bg(14, 21), 1);
     EXPECT_EQ(headless_text(13, 14, 5), "Name:");
@@ -98,7 +98,7 @@ TEST_F(AddRecord, FailedSecondBlockEndsAdding) {
 
 TEST_F(ModifyRecord, EmptyStoreDoesNothing) {
     headless_set_keys("typed" + kF10);
-    EXPECT_EQ(modify_record(1, 0), 0);
+    EXPECT_EQ(modify_record(1, 0), FormResult::saved);
     EXPECT_EQ(g_record_count, 0);
     EXPECT_FALSE(g_changed);
     EXPECT_EQ(headless_keys_left(), 7u);
@@ -108,7 +108,7 @@ TEST_F(ModifyRecord, NumberBeyondTheStoreDoesNothing) {
     fill_store({"Adams,Al", "Brown,Bo", "Clark,Cy"});
     set_tags({3});
     headless_set_keys("Zed" + kF10);
-    EXPECT_EQ(modify_record(4, 0), 0);
+    EXPECT_EQ(modify_record(4, 0), FormResult::saved);
     EXPECT_EQ(all_names(), (std::vector<std::string>{"Adams,Al", "Brown,Bo", "Clark,Cy"}));
     EXPECT_EQ(tag_list(), std::vector<int>{3});
     EXPECT_FALSE(g_changed);
@@ -120,7 +120,7 @@ TEST_F(ModifyRecord, TaggedRecordMovedToTheEnd) {
     set_found({4, 2});
     // Overtyping the name; it holds a comma, so it is kept as typed.
     headless_set_keys("Zimmer,Bo" + kF10);
-    EXPECT_EQ(modify_record(2, 2), 0);
+    EXPECT_EQ(modify_record(2, 2), FormResult::saved);
     EXPECT_EQ(all_names(),
               (std::vector<std::string>{"Adams,Al", "Carter,Cy", "Davis,Di", "Evans,Ed", "Zimmer,Bo"}));
     EXPECT_EQ(tag_list(), (std::vector<int>{3, 5}));
@@ -133,7 +133,7 @@ TEST_F(ModifyRecord, CancelLeavesEverythingAsItWas) {
     set_tags({2, 3});
     set_found({2});
     headless_set_keys("Zimmer,Bo" + std::string("\r") + "grp" + esc());
-    EXPECT_EQ(modify_record(2, 1), 1);
+    EXPECT_EQ(modify_record(2, 1), FormResult::cancelled);
     EXPECT_EQ(g_record_count, 3);
     EXPECT_EQ(all_names(), (std::vector<std::string>{"Adams,Al", "Baker,Bo", "Carter,Cy"}));
     EXPECT_EQ(trimmed(record_at(2)->group, 9), "");
@@ -147,7 +147,7 @@ TEST_F(ModifyRecord, EqualKeysMoveBehindTheLastOfThem) {
     append_record(make_record("Moss,Kay"));
     set_tags({1});
     headless_set_keys(kF10);
-    EXPECT_EQ(modify_record(1, 0), 0);
+    EXPECT_EQ(modify_record(1, 0), FormResult::saved);
     std::string companies;
     for (int n = 1; n <= 3; ++n) companies += record_at(n)->company[0];
     EXPECT_EQ(companies, "BCA");
@@ -159,7 +159,7 @@ TEST_F(ModifyRecord, FullStoreUsesTheSpareSlot) {
     fill_store_numbered(1000);
     // The last record, changed in place: the new version passes through slot 1001.
     headless_set_keys("\r\r\rNewCo" + kF10);
-    EXPECT_EQ(modify_record(1000, 0), 0);
+    EXPECT_EQ(modify_record(1000, 0), FormResult::saved);
     EXPECT_EQ(g_record_count, 1000);
     EXPECT_EQ(name_of(1000), "Name1000,");  // a one-word name gains its comma
     EXPECT_EQ(trimmed(record_at(1000)->company, 40), "NewCo");
@@ -167,7 +167,7 @@ TEST_F(ModifyRecord, FullStoreUsesTheSpareSlot) {
 
     // The first record renamed to sort last travels through both blocks.
     headless_set_keys("Name9999" + kF10);
-    EXPECT_EQ(modify_record(1, 0), 0);
+    EXPECT_EQ(modify_record(1, 0), FormResult::saved);
     EXPECT_EQ(g_record_count, 1000);
     EXPECT_EQ(name_of(1), "Name0002");
     EXPECT_EQ(name_of(500), "Name0501");
@@ -178,7 +178,7 @@ TEST_F(ModifyRecord, FullStoreUsesTheSpareSlot) {
 TEST_F(ModifyRecord, FiveHundredRecordsAllocateTheSecondBlock) {
     fill_store_numbered(500);
     headless_set_keys("\r\r\rNewCo" + kF10);
-    EXPECT_EQ(modify_record(250, 0), 0);
+    EXPECT_EQ(modify_record(250, 0), FormResult::saved);
     EXPECT_TRUE(g_block2_present);
     EXPECT_EQ(g_record_count, 500);
     EXPECT_EQ(trimmed(record_at(250)->company, 40), "NewCo");

@@ -17,7 +17,7 @@ struct DeleteCase {
     int n;
     int mode;
     std::string keys;
-    int result;
+    DeleteResult result;
     std::vector<std::string> names_after;
     std::vector<int> tags_after;
     std::vector<int> found_after;
@@ -29,26 +29,26 @@ std::vector<std::string> names(std::initializer_list<const char*> list) { return
 TEST_F(DeleteRecords, Cases) {
     const std::string f10 = ext(kScanF10);
     const DeleteCase cases[] = {
-        {"D on record 3 of 5", 5, {5, 3, 1}, {}, 3, kDeleteInteractive, "D", 0,
+        {"D on record 3 of 5", 5, {5, 3, 1}, {}, 3, kDeleteInteractive, "D", {Deleted::shown, 0},
          names({"R1", "R2", "R4", "R5"}), {4, 1}, {}, true},
-        {"d after ignored keys, F10 (0, 44h) among them", 3, {}, {}, 1, kDeleteInteractive, f10 + "x\r" + "d", 0,
+        {"d after ignored keys, F10 (0, 44h) among them", 3, {}, {}, 1, kDeleteInteractive, f10 + "x\r" + "d", {Deleted::shown, 0},
          names({"R2", "R3"}), {}, {}, true},
-        {"D leaves the FoundList alone", 4, {4}, {3, 1}, 1, kDeleteInteractive, "D", 0,
+        {"D leaves the FoundList alone", 4, {4}, {3, 1}, 1, kDeleteInteractive, "D", {Deleted::shown, 0},
          names({"R2", "R3", "R4"}), {3}, {3, 1}, true},
-        {"T deletes in TagList order", 6, {5, 3, 1}, {1, 2, 6}, 1, kDeleteInteractive, "T", 3,
+        {"T deletes in TagList order", 6, {5, 3, 1}, {1, 2, 6}, 1, kDeleteInteractive, "T", {Deleted::tagged, 1},
          names({"R2", "R4", "R6"}), {}, {1, 3}, true},
-        {"t with no found records", 4, {2, 4}, {}, 1, kDeleteInteractive, "t", 2,
+        {"t with no found records", 4, {2, 4}, {}, 1, kDeleteInteractive, "t", {Deleted::tagged, 0},
          names({"R1", "R3"}), {}, {}, true},
-        {"T with every record tagged is refused", 2, {2, 1}, {1}, 1, kDeleteInteractive, "T ", 1,
+        {"T with every record tagged is refused", 2, {2, 1}, {1}, 1, kDeleteInteractive, "T ", {Deleted::nothing, 0},
          names({"R1", "R2"}), {2, 1}, {1}, false},
-        {"T on an empty store is refused too", 0, {}, {}, 1, kDeleteInteractive, "T ", 1, {}, {}, {}, false},
-        {"T without tags deletes nothing but counts", 3, {}, {2}, 2, kDeleteInteractive, "T", 2,
+        {"T on an empty store is refused too", 0, {}, {}, 1, kDeleteInteractive, "T ", {Deleted::nothing, 0}, {}, {}, {}, false},
+        {"T without tags deletes nothing but counts", 3, {}, {2}, 2, kDeleteInteractive, "T", {Deleted::tagged, 0},
          names({"R1", "R2", "R3"}), {}, {2}, true},
-        {"D on an empty store", 0, {}, {}, 1, kDeleteInteractive, "D", 1, {}, {}, {}, true},
-        {"D beyond the last record", 3, {3}, {}, 4, kDeleteInteractive, "D", 1,
+        {"D on an empty store", 0, {}, {}, 1, kDeleteInteractive, "D", {Deleted::nothing, 0}, {}, {}, {}, true},
+        {"D beyond the last record", 3, {3}, {}, 4, kDeleteInteractive, "D", {Deleted::nothing, 0},
          names({"R1", "R2", "R3"}), {3}, {}, true},
-        {"Esc", 3, {1}, {1}, 1, kDeleteInteractive, "\x1b", 1, names({"R1", "R2", "R3"}), {1}, {1}, false},
-        {"silent: no dialog, lists untouched", 3, {3, 1}, {2}, 2, kDeleteSilent, "", 0,
+        {"Esc", 3, {1}, {1}, 1, kDeleteInteractive, "\x1b", {Deleted::nothing, 0}, names({"R1", "R2", "R3"}), {1}, {1}, false},
+        {"silent: no dialog, lists untouched", 3, {3, 1}, {2}, 2, kDeleteSilent, "", {Deleted::shown, 0},
          names({"R1", "R3"}), {3, 1}, {2}, true},
     };
     for (const auto& c : cases) {
@@ -60,10 +60,12 @@ TEST_F(DeleteRecords, Cases) {
         g_changed = false;
         headless_set_keys(c.keys + "Z");  // Z: a key that must be left unread
 
-        EXPECT_EQ(delete_records(c.n, c.mode, static_cast<int>(c.found.size())), c.result);
+        const DeleteResult result = delete_records(c.n, c.mode, static_cast<int>(c.found.size()));
+        EXPECT_EQ(result.what, c.result.what);
+        EXPECT_EQ(result.found_taken, c.result.found_taken);
         EXPECT_EQ(all_names(), c.names_after);
         EXPECT_EQ(tag_list(), c.tags_after);
-        int found_left = static_cast<int>(c.found.size()) - (c.result >= 2 ? c.result - 2 : 0);
+        int found_left = static_cast<int>(c.found.size()) - c.result.found_taken;
         EXPECT_EQ(std::vector<int>(g_found_list, g_found_list + found_left), c.found_after);
         EXPECT_EQ(g_changed, c.changed);
         EXPECT_EQ(headless_keys_left(), 1u);
@@ -76,7 +78,7 @@ TEST_F(DeleteRecords, FrontCardIsRedrawnEmpty) {
     set_background(1);
     put_text("Name on the card");
     headless_set_keys("\x1b");
-    EXPECT_EQ(delete_records(1, kDeleteInteractive, 0), 1);
+    EXPECT_EQ(delete_records(1, kDeleteInteractive, 0).what, Deleted::nothing);
     EXPECT_EQ(headless_text(13, 20, 30), std::string(30, ' '));
     EXPECT_EQ(headless_text(13, 14, 5), "Name:");
     for (int row = 15; row <= 23; ++row) EXPECT_EQ(headless_bg(row, 40), 1) << row;

@@ -42,10 +42,10 @@ TEST(LastNameFirst, Cases) {
 
 TEST(CheckKindLetter, AcceptsBlankAndTheFiveLettersOnly) {
     platform_open();
-    for (char c : std::string(" CFHOP")) EXPECT_EQ(check_kind_letter(c), 0) << c;
+    for (char c : std::string(" CFHOP")) EXPECT_EQ(check_kind_letter(c), KindCheck::accepted) << c;
     EXPECT_EQ(headless_bell_count(), 0);
     const std::string refused = "xhoAZ1?\x1f";
-    for (char c : refused) EXPECT_EQ(check_kind_letter(c), 1) << int(c);
+    for (char c : refused) EXPECT_EQ(check_kind_letter(c), KindCheck::refused) << int(c);
     EXPECT_EQ(headless_bell_count(), static_cast<int>(refused.size()));
 }
 

@@ -16,7 +16,7 @@ const std::string kPgDn = ext(kScanPgDn);
 class RecordForm : public EditingTest {
 protected:
     // Runs the add form on a blank record; returns its result.
-    int add_form(const std::string& keys) {
+    FormResult add_form(const std::string& keys) {
         headless_set_keys(keys);
         AddressRecord blank;
         blank_record(&blank);
@@ -31,7 +31,7 @@ TEST_F(RecordForm, TypesEveryKindOfFieldAndSaves) {
                        "m5v1a1" + enter() +
                        "4165551212h" +  // each phone part moves on when it is full
                        "905" + kDown + kF10;
-    ASSERT_EQ(add_form(keys), 0);
+    ASSERT_EQ(add_form(keys), FormResult::saved);
     ASSERT_EQ(g_record_count, 1);
     const AddressRecord& r = last();
     EXPECT_EQ(std::string(r.name, 30), "Smith,John                    ");
@@ -65,7 +65,7 @@ TEST_F(RecordForm, TypesEveryKindOfFieldAndSaves) {
 
 TEST_F(RecordForm, IgnoredCharactersNeverReachTheRecord) {
     std::string junk = "A\x7E\x7F\x80\xC9\xFF\x01\x02\x1F\x0B" "cme";
-    ASSERT_EQ(add_form(enter() + enter() + enter() + junk + enter() + "B\x1F\x7E\xB0" "ay" + kF10), 0);
+    ASSERT_EQ(add_form(enter() + enter() + enter() + junk + enter() + "B\x1F\x7E\xB0" "ay" + kF10), FormResult::saved);
     EXPECT_EQ(trimmed(last().company, 40), "Acme");
     EXPECT_EQ(trimmed(last().address, 27), "Bay");
     for (unsigned char c : std::string(reinterpret_cast<const char*>(&last()), kRecordSize))
@@ -95,7 +95,7 @@ TEST_F(RecordForm, StepMoves) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(add_form(c.keys), 0);
+        ASSERT_EQ(add_form(c.keys), FormResult::saved);
         EXPECT_EQ(headless_keys_left(), 0u);
         const AddressRecord& r = last();
         EXPECT_EQ(trimmed(r.name, 30), c.name);
@@ -108,7 +108,7 @@ TEST_F(RecordForm, StepMoves) {
 
 TEST_F(RecordForm, EscCancelsAfterSeveralFields) {
     fill_store({"Adams,Al"});
-    EXPECT_EQ(add_form("John Smith" + enter() + "grp" + enter() + "Boss" + esc() + "left"), 1);
+    EXPECT_EQ(add_form("John Smith" + enter() + "grp" + enter() + "Boss" + esc() + "left"), FormResult::cancelled);
     EXPECT_EQ(g_record_count, 1);
     EXPECT_EQ(name_of(1), "Adams,Al");
     EXPECT_EQ(headless_keys_left(), 4u);
@@ -116,7 +116,7 @@ TEST_F(RecordForm, EscCancelsAfterSeveralFields) {
 
 TEST_F(RecordForm, KindLetterIsUpperCasedAndChecked) {
     // "x" is refused with the bell, blanked and asked for again; "o" is taken as "O".
-    ASSERT_EQ(add_form(kF6 + "4165551212" + "x" + "o" + "9" + kF10), 0);
+    ASSERT_EQ(add_form(kF6 + "4165551212" + "x" + "o" + "9" + kF10), FormResult::saved);
     EXPECT_EQ(headless_bell_count(), 1);
     EXPECT_EQ(last().phone[0].kind, 'O');
     EXPECT_EQ(trimmed(last().phone[1].area, 3), "9");  // the refused kind did not move on
@@ -124,14 +124,14 @@ TEST_F(RecordForm, KindLetterIsUpperCasedAndChecked) {
 }
 
 TEST_F(RecordForm, BlankKindIsAccepted) {
-    ASSERT_EQ(add_form(kF6 + "4165551212" + " " + "9" + kF10), 0);
+    ASSERT_EQ(add_form(kF6 + "4165551212" + " " + "9" + kF10), FormResult::saved);
     EXPECT_EQ(headless_bell_count(), 0);
     EXPECT_EQ(last().phone[0].kind, ' ');
     EXPECT_EQ(trimmed(last().phone[1].area, 3), "9");
 }
 
 TEST_F(RecordForm, UpFromPhoneTwoGoesBackToTheKindOfPhoneOne) {
-    ASSERT_EQ(add_form(kF6 + "4165551212" + "o" + kUp + "h" + "7" + kF10), 0);
+    ASSERT_EQ(add_form(kF6 + "4165551212" + "o" + kUp + "h" + "7" + kF10), FormResult::saved);
     EXPECT_EQ(last().phone[0].kind, 'H');
     EXPECT_EQ(trimmed(last().phone[1].area, 3), "7");
 }
@@ -154,7 +154,7 @@ TEST_F(RecordForm, KindCheckOnlyWhenMovingOn) {
         AddressRecord r = make_record("Lee,Ann");
         r.phone[0].kind = 'x';
         headless_set_keys(c.keys);
-        ASSERT_EQ(record_form(&r, 1, 5), 0);
+        ASSERT_EQ(record_form(&r, 1, 5), FormResult::saved);
         EXPECT_EQ(last().phone[0].kind, c.kind) << c.keys.size();
         EXPECT_EQ(headless_bell_count(), c.bells);
         EXPECT_EQ(r.phone[0].kind, 'x');  // the caller's record is never changed
@@ -164,7 +164,7 @@ TEST_F(RecordForm, KindCheckOnlyWhenMovingOn) {
 TEST_F(RecordForm, ModifyingANameWithACommaKeepsItAsTyped) {
     AddressRecord r = make_record("Smith,John");
     headless_set_keys("John,Smith" + kF10);
-    ASSERT_EQ(record_form(&r, 1, 5), 0);
+    ASSERT_EQ(record_form(&r, 1, 5), FormResult::saved);
     EXPECT_EQ(name_of(1), "John,Smith");
 }
 
@@ -196,7 +196,7 @@ TEST_F(RecordForm, HidingTheLegendRestoresTheCardEdgeAndTheNote) {
     AddressRecord r = make_record("Lee,Ann");
     std::memcpy(r.note, "a note long enough to pass under the leg", 40);
     headless_set_keys(kF6 + "4165551212" + "c" + kF10);
-    ASSERT_EQ(record_form(&r, 1, 5), 0);
+    ASSERT_EQ(record_form(&r, 1, 5), FormResult::saved);
     EXPECT_EQ(headless_text(23, 20, 40), "a note long enough to pass under the leg");
     for (int col = 20; col <= 59; ++col) {
         EXPECT_EQ(headless_colour(23, col), 15) << col;
@@ -223,7 +223,7 @@ TEST_F(RecordForm, QuestionMarkInTheGroupFieldPicksAGroup) {
     std::memcpy(record_at(3)->group, "FAMILY", 6);
     // The list is Family, friends; Down and Enter choose friends, which ends the
     // field like Enter, so "Boss" goes into the title.
-    ASSERT_EQ(add_form("Dee Dot" + enter() + "?" + kDown + enter() + "Boss" + kF10), 0);
+    ASSERT_EQ(add_form("Dee Dot" + enter() + "?" + kDown + enter() + "Boss" + kF10), FormResult::saved);
     EXPECT_EQ(trimmed(last().group, 9), "friends");
     EXPECT_EQ(trimmed(last().title, 39), "Boss");
     EXPECT_EQ(headless_text(13, 59, 9), "friends  ");
@@ -233,7 +233,7 @@ TEST_F(RecordForm, QuestionMarkInTheGroupFieldPicksAGroup) {
 TEST_F(RecordForm, FiveHundredRecordsAllocateTheSecondBlockFirst) {
     fill_store_numbered(500);
     ASSERT_FALSE(g_block2_present);
-    ASSERT_EQ(add_form("Zed" + kF10), 0);
+    ASSERT_EQ(add_form("Zed" + kF10), FormResult::saved);
     EXPECT_TRUE(g_block2_present);
     EXPECT_EQ(g_record_count, 501);
     EXPECT_EQ(name_of(501), "Zed,");
@@ -243,7 +243,7 @@ TEST_F(RecordForm, FiveHundredRecordsAllocateTheSecondBlockFirst) {
 TEST_F(RecordForm, OtherCountsDoNotAllocate) {
     g_faults.alloc_failures = 5;  // any attempt would fail and cancel the form
     fill_store_numbered(499);
-    ASSERT_EQ(add_form("Zed" + kF10), 0);
+    ASSERT_EQ(add_form("Zed" + kF10), FormResult::saved);
     EXPECT_FALSE(g_block2_present);
     EXPECT_EQ(g_record_count, 500);
     platform_reset_faults();
@@ -251,7 +251,7 @@ TEST_F(RecordForm, OtherCountsDoNotAllocate) {
     append_record(make_record("Zz"));  // 501 records, the second block already there
     ASSERT_TRUE(g_block2_present);
     g_faults.alloc_failures = 5;
-    ASSERT_EQ(add_form("Zzz" + kF10), 0);
+    ASSERT_EQ(add_form("Zzz" + kF10), FormResult::saved);
     EXPECT_EQ(g_record_count, 502);
 }
 
@@ -259,7 +259,7 @@ TEST_F(RecordForm, SecondBlockFailureShowsTheMemoryBox) {
     fill_store_numbered(500);
     paint_screen(7);
     g_faults.alloc_failures = 1;
-    EXPECT_EQ(add_form(ext(kScanF1) + "Zed"), 1);  // one key (both bytes) closes the box
+    EXPECT_EQ(add_form(ext(kScanF1) + "Zed"), FormResult::cancelled);  // one key (both bytes) closes the box
     EXPECT_EQ(headless_keys_left(), 3u);
     EXPECT_EQ(g_record_count, 500);
     EXPECT_FALSE(g_block2_present);
@@ -269,7 +269,7 @@ TEST_F(RecordForm, SecondBlockFailureShowsTheMemoryBox) {
                  {19, 19, "memory for 500 more records.", 15},
                  {20, 19, "Press any key to return to Main Mode.", 15}}});
     // A later attempt, with memory to spare, allocates it.
-    ASSERT_EQ(add_form("Zed" + kF10), 0);
+    ASSERT_EQ(add_form("Zed" + kF10), FormResult::saved);
     EXPECT_TRUE(g_block2_present);
 }
 
