@@ -1,5 +1,6 @@
 // Records for tests: a blank record with the fields a test names, each text cut to its
-// field's width, so that a long text never runs on into the next field.
+// field's width, so that a long text never runs on into the next field; the store's
+// records and lists read back and set as plain values.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "records/match.h"
 #include "records/record.h"
+#include "records/store.h"
 
 // A fixed-width field: blanks, then the text cut to width.
 inline void set_field(char* field, size_t width, const std::string& text) {
@@ -47,6 +50,33 @@ inline AddressRecord record_with(const RecordFields& f) {
     set_field(r.pcode, f.pcode);
     set_field(r.note, f.note);
     return r;
+}
+
+// A blank record with the given name, company and note, each cut to its field.
+inline AddressRecord make_record(const std::string& name, const std::string& company = "",
+                                 const std::string& note = "") {
+    return record_with({.name = name, .company = company, .note = note});
+}
+
+// A fixed-width field as a string with its trailing blanks cut.
+inline std::string trimmed(const char* field, size_t width) {
+    std::string s(field, width);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+inline std::string name_of(int n) { return trimmed(record_at(n)->name, 30); }
+
+inline std::vector<int> tag_list() { return std::vector<int>(g_tag_list, g_tag_list + g_tag_count); }
+inline void set_tags(const std::vector<int>& tags) {
+    g_tag_count = static_cast<int16_t>(tags.size());
+    for (size_t i = 0; i < tags.size(); ++i) g_tag_list[i] = static_cast<int16_t>(tags[i]);
+}
+// The first count FoundList entries (the valid ones unless told).
+inline std::vector<int> found_list(int count = g_found_count) {
+    return std::vector<int>(g_found_list, g_found_list + count);
+}
+inline void set_found(const std::vector<int>& found) {
+    for (size_t i = 0; i < found.size(); ++i) g_found_list[i] = static_cast<int16_t>(found[i]);
 }
 
 // A data file as the system writes it: count, records, tag count, tag entries, each

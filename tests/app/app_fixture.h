@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "whole_file.h"
 #include "app/app.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
@@ -29,10 +30,6 @@
 #include "screen/screen.h"
 
 namespace apptest {
-
-inline AddressRecord make_record(const char* name, const char* company = "") {
-    return record_with({.name = name, .company = company});
-}
 
 inline void put_word(std::string* out, int value) {
     out->push_back(static_cast<char>(value & 0xFF));
@@ -56,10 +53,7 @@ inline void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string read_file(const std::string& path) { return read_whole_file(path); }
 
 inline bool exists(const std::string& path) { return std::filesystem::exists(path); }
 

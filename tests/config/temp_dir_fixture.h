@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "whole_file.h"
 #include "platform/dosfile.h"
 #include "platform/faults.h"
 #include "platform/terminal.h"
@@ -52,8 +53,8 @@ protected:
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     Bytes get(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string bytes = read_whole_file(path(name));
+        return Bytes(bytes.begin(), bytes.end());
     }
     bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
 };

@@ -158,6 +158,21 @@ e2e_open_file() {
 # e2e_leave [ANSWER]: Esc opens the leaving dialog and Esc leaves; with an ANSWER (y or
 # n) the tagged-records question is waited for and answered. Prints the exit status,
 # as e2e_wait_exit does.
+# e2e_print_envelope ANSWER: from main mode, an envelope of the record on the front
+# card through the print menu (Dsplayd, then Envlope: Up from Card); ANSWER (y or Y)
+# to "Return Address Required", and Enter for the return address file's name.
+e2e_print_envelope() {
+    e2e_send F7
+    e2e_wait_row 11 " Dsplayd"
+    e2e_send Enter
+    e2e_wait_row 16 " Card"
+    e2e_send Up Enter
+    e2e_wait_for "Return Address Required"
+    e2e_send "$1"
+    e2e_wait_for "File Name or <ENTER>"
+    e2e_send Enter
+}
+
 e2e_leave() {
     e2e_send Escape
     e2e_wait_for "You are leaving"

@@ -56,15 +56,7 @@ e2e_expect_eq "$(stat -c %s "$OUT")" "$((card_size + label_size))" "size after t
 tail -c "$label_size" "$OUT" | cmp -s - "$E2E_DIR/label.expected" || e2e_fail "the label job differs"
 
 # ---- An envelope with a new return address file --------------------------------------------
-e2e_send F7
-e2e_wait_row 11 " Dsplayd"
-e2e_send Enter
-e2e_wait_row 16 " Card"
-e2e_send Up Enter
-e2e_wait_for "Return Address Required"
-e2e_send y
-e2e_wait_for "File Name or <ENTER>"
-e2e_send Enter
+e2e_print_envelope y
 lines=("Jo Sender" "9 Home Road" "Kingston ON" "K7L 3N6")
 for n in 1 2 3 4; do
     e2e_wait_for "Return Address, Line $n"
@@ -85,15 +77,7 @@ envelope_size=$(stat -c %s "$E2E_DIR/envelope.expected")
 tail -c "$envelope_size" "$OUT" | cmp -s - "$E2E_DIR/envelope.expected" || e2e_fail "the envelope job differs"
 
 # The second envelope finds the file and asks nothing more.
-e2e_send F7
-e2e_wait_row 11 " Dsplayd"
-e2e_send Enter
-e2e_wait_row 16 " Card"
-e2e_send Up Enter
-e2e_wait_for "Return Address Required"
-e2e_send Y
-e2e_wait_for "File Name or <ENTER>"
-e2e_send Enter
+e2e_print_envelope Y
 e2e_wait_row 22 "MAIN"
 tail -c "$envelope_size" "$OUT" | cmp -s - "$E2E_DIR/envelope.expected" || e2e_fail "the second envelope differs"
 

@@ -70,15 +70,7 @@ e2e_expect_eq "$(echo "$label_text" | sed -n 2p)" " 14 Willow Crescent" "second 
 text_has labels "ATTENTION: Wei Chen"
 
 # ---- An envelope with the return address file -------------------------------------------
-e2e_send F7
-e2e_wait_row 11 " Dsplayd"
-e2e_send Enter
-e2e_wait_row 16 " Card"
-e2e_send Up Enter
-e2e_wait_for "Return Address Required"
-e2e_send y
-e2e_wait_for "File Name or <ENTER>"
-e2e_send Enter
+e2e_print_envelope y
 job_done envelope
 e2e_expect_eq "$(pages envelope)" "1" "envelope pages"
 text_has envelope "Jo Sender"

@@ -15,32 +15,10 @@
 #include "record_fixture.h"
 #include "screen/screen.h"
 
-// A record with the given name, company and group, everything else blank.
-inline AddressRecord make_record(const std::string& name, const std::string& company = "",
-                                 const std::string& group = "") {
-    return record_with({.name = name, .group = group, .company = company});
-}
-
-// A fixed-width field as a string with its trailing blanks cut.
-inline std::string trimmed(const char* field, int width) {
-    std::string s(field, width);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-inline std::string name_of(int n) { return trimmed(record_at(n)->name, 30); }
-
 inline std::vector<std::string> all_names() {
     std::vector<std::string> out;
     for (int n = 1; n <= g_record_count; ++n) out.push_back(name_of(n));
     return out;
-}
-
-inline std::vector<int> tag_list() { return std::vector<int>(g_tag_list, g_tag_list + g_tag_count); }
-
-inline void set_tags(const std::vector<int>& tags) {
-    g_tag_count = static_cast<int16_t>(tags.size());
-    for (size_t i = 0; i < tags.size(); ++i) g_tag_list[i] = static_cast<int16_t>(tags[i]);
 }
 
 // Appends records in the order given (callers give them sorted).

@@ -12,11 +12,6 @@ const std::string kF10 = ext(kScanF10);
 using AddRecord = EditingTest;
 using ModifyRecord = EditingTest;
 
-std::vector<int> found_list(int count) { return std::vector<int>(g_found_list, g_found_list + count); }
-
-void set_found(const std::vector<int>& found) {
-    for (size_t i = 0; i < found.size(); ++i) g_found_list[i] = static_cast<int16_t>(found[i]);
-}
 
 // The F2 loop of main mode: add until the form is cancelled or the limit is reached.
 int add_until_done() {

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "whole_file.h"
 #include "../../tools/escp_jobs.h"
 #include "escp2pdf/escp_interp.h"
 #include "escp2pdf/escp_layout.h"
@@ -44,10 +45,7 @@ int run_status(const std::string& command) {
 
 bool have_poppler() { return run_status("command -v pdftotext pdfinfo pdffonts >/dev/null 2>&1") == 0; }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string read_file(const std::string& path) { return read_whole_file(path); }
 
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

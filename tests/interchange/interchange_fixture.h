@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "whole_file.h"
 #include "interchange/contact.h"
 #include "interchange/csv_layouts.h"
 #include "interchange/vcard_reader.h"
@@ -60,12 +61,7 @@ inline std::string contacts_dir() {
     return probe ? dir : std::string();
 }
 
-inline std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string slurp(const std::string& path) { return read_whole_file(path); }
 
 #define REQUIRE_CONTACTS_DIR(dir)                                                   \
     const std::string dir = contacts_dir();                                         \

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "whole_file.h"
 #include "platform/printer_port.h"
 
 namespace {
@@ -100,12 +101,7 @@ protected:
     static void put(const std::string& bytes) {
         printer_put(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read(const std::string& name) { return read_whole_file(dir + "/" + name); }
     // Status queries until one shows a fault, at most about five seconds.
     static uint8_t status_until_fault() {
         uint8_t status = printer_status();

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "whole_file.h"
 #include "platform/serial_port.h"
 
 namespace {
@@ -44,10 +45,7 @@ struct Pty {
     }
 };
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string slurp(const std::filesystem::path& path) { return read_whole_file(path.string()); }
 
 void send_text(int port, const std::string& text) {
     for (char c : text) serial_send(port, static_cast<uint8_t>(c));

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "whole_file.h"
 #include "platform/dosfile.h"
 #include "platform/faults.h"
 #include "platform/keycodes.h"
@@ -113,10 +114,7 @@ protected:
     void write_file(const std::string& name, const std::string& bytes) {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
-    std::string read_file(const std::string& name) {
-        std::ifstream in(path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string read_file(const std::string& name) { return read_whole_file(path(name)); }
 };
 
 const std::string kCardStart = std::string("\x1bM\x1b" "C\x42\x1b" "2\x12");

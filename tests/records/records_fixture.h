@@ -14,25 +14,14 @@
 #include <string>
 
 #include "platform/faults.h"
+#include "whole_file.h"
 #include "platform/terminal.h"
 #include "record_fixture.h"
 #include "records/record.h"
 #include "records/store.h"
 #include "screen/screen.h"
 
-// A blank record with the given name, company and note, each cut to its field.
-inline AddressRecord make_record(const std::string& name, const std::string& company = "",
-                                 const std::string& note = "") {
-    return record_with({.name = name, .company = company, .note = note});
-}
-
-inline std::string field(const char* f, size_t width) {
-    std::string s(f, width);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-inline std::string name_of(int n) { return field(record_at(n)->name, 30); }
-inline std::string note_of(int n) { return field(record_at(n)->note, 40); }
+inline std::string note_of(int n) { return trimmed(record_at(n)->note, 40); }
 
 // Adds in sorted order, as adding a record does.
 inline void add(const AddressRecord& r) { ASSERT_EQ(store_add(r), AddResult::ok); }
@@ -71,9 +60,8 @@ protected:
         StoreTest::TearDown();
     }
     std::string read(const std::string& rel) {
-        std::ifstream in(root + "/" + rel, std::ios::binary);
-        if (!in) return "<missing>";
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        if (!std::filesystem::exists(root + "/" + rel)) return "<missing>";
+        return read_whole_file(root + "/" + rel);
     }
     void write(const std::string& rel, const std::string& bytes) {
         std::ofstream(root + "/" + rel, std::ios::binary) << bytes;

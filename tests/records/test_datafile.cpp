@@ -68,8 +68,8 @@ protected:
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     Bytes get_file() {
-        std::ifstream in(root + "/ADDRESS.FIL", std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string bytes = read_whole_file(root + "/ADDRESS.FIL");
+        return Bytes(bytes.begin(), bytes.end());
     }
     DataFileProblem load(const Bytes& b) {
         put_file(b);

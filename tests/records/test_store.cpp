@@ -6,20 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "records/match.h"
 #include "records_fixture.h"
 
 namespace {
 
-std::vector<int> tags() { return std::vector<int>(g_tag_list, g_tag_list + g_tag_count); }
-std::vector<int> found(int count) { return std::vector<int>(g_found_list, g_found_list + count); }
-void set_tags(const std::vector<int>& list) {
-    for (size_t i = 0; i < list.size(); ++i) g_tag_list[i] = static_cast<int16_t>(list[i]);
-    g_tag_count = static_cast<int16_t>(list.size());
-}
-void set_found(const std::vector<int>& list) {
-    for (size_t i = 0; i < list.size(); ++i) g_found_list[i] = static_cast<int16_t>(list[i]);
-}
 std::string key30(const std::string& s) { return (s + std::string(30, ' ')).substr(0, 30); }
 
 TEST(SortKey, ComparesThirtyBytesFoldingOnlyAToZAndUnsigned) {
@@ -71,7 +61,7 @@ TEST_F(StoreTest, AddingMovesTheRecordToItsPlaceAndRenumbersTags) {
     EXPECT_EQ(name_of(1), "Adams");
     EXPECT_EQ(name_of(2), "Baker");
     EXPECT_EQ(name_of(3), "Carter");
-    EXPECT_EQ(tags(), std::vector<int>({3}));
+    EXPECT_EQ(tag_list(), std::vector<int>({3}));
 }
 
 TEST_F(StoreTest, EqualKeysKeepTheirOrderOfArrival) {
@@ -90,7 +80,7 @@ TEST_F(StoreTest, UnnamedRecordSortsAmongNamesByItsCompany) {
     add(make_record("Abbot,Tom"));
     add(make_record("", "Acme"));
     EXPECT_EQ(name_of(1), "Abbot,Tom");
-    EXPECT_EQ(field(record_at(2)->company, 40), "Acme");
+    EXPECT_EQ(trimmed(record_at(2)->company, 40), "Acme");
     EXPECT_EQ(name_of(3), "Brown,Ann");
 }
 
@@ -108,9 +98,9 @@ TEST_F(StoreTest, RecordFiveHundredAndOneTravelsAcrossTheBlocksToRecordOne) {
     EXPECT_EQ(g_record_count, 501);
     EXPECT_EQ(name_of(1), "A");
     EXPECT_EQ(name_of(2), "B000");
-    EXPECT_EQ(field(g_block1[499].name, 30), "B498");
-    EXPECT_EQ(field(g_block2[0].name, 30), "B499");
-    EXPECT_EQ(tags(), std::vector<int>({2, 501}));
+    EXPECT_EQ(trimmed(g_block1[499].name, 30), "B498");
+    EXPECT_EQ(trimmed(g_block2[0].name, 30), "B499");
+    EXPECT_EQ(tag_list(), std::vector<int>({2, 501}));
 }
 
 TEST_F(StoreTest, ModifyingATaggedRecordToLastMovesItsTagToTheEnd) {
@@ -122,8 +112,8 @@ TEST_F(StoreTest, ModifyingATaggedRecordToLastMovesItsTagToTheEnd) {
     remove_record(2);
     move_into_place(MoveMode::modify, 2, 2);
     EXPECT_EQ(name_of(5), "Zz");
-    EXPECT_EQ(tags(), std::vector<int>({3, 5}));
-    EXPECT_EQ(found(2), std::vector<int>({3, 5}));
+    EXPECT_EQ(tag_list(), std::vector<int>({3, 5}));
+    EXPECT_EQ(found_list(2), std::vector<int>({3, 5}));
 }
 
 TEST_F(StoreTest, ModifyingToAnEarlierPlaceRaisesTheRecordsBetween) {
@@ -134,9 +124,9 @@ TEST_F(StoreTest, ModifyingToAnEarlierPlaceRaisesTheRecordsBetween) {
     remove_record(4);
     move_into_place(MoveMode::modify, 4, 3);
     EXPECT_EQ(name_of(2), "Ab");
-    EXPECT_EQ(tags(), std::vector<int>({5, 1, 4}));
+    EXPECT_EQ(tag_list(), std::vector<int>({5, 1, 4}));
     // Only the first found-count entries are valid and renumbered.
-    EXPECT_EQ(found(4), std::vector<int>({3, 2, 5, 1}));
+    EXPECT_EQ(found_list(4), std::vector<int>({3, 2, 5, 1}));
 }
 
 TEST_F(StoreTest, RemovingRecordFiveHundredOfSevenHundredClosesTheGapAcrossBlocks) {
@@ -148,10 +138,10 @@ TEST_F(StoreTest, RemovingRecordFiveHundredOfSevenHundredClosesTheGapAcrossBlock
     }
     remove_record(500);
     EXPECT_EQ(g_record_count, 699);
-    EXPECT_EQ(field(g_block1[498].name, 30), "R499");
-    EXPECT_EQ(field(g_block1[499].name, 30), "R501");
-    EXPECT_EQ(field(g_block2[0].name, 30), "R502");
-    EXPECT_EQ(field(g_block2[198].name, 30), "R700");
+    EXPECT_EQ(trimmed(g_block1[498].name, 30), "R499");
+    EXPECT_EQ(trimmed(g_block1[499].name, 30), "R501");
+    EXPECT_EQ(trimmed(g_block2[0].name, 30), "R502");
+    EXPECT_EQ(trimmed(g_block2[198].name, 30), "R700");
     remove_record(600);
     EXPECT_EQ(name_of(599), "R600");
     EXPECT_EQ(name_of(600), "R602");
@@ -162,12 +152,12 @@ TEST_F(StoreTest, ToggleTagAppendsOrTakesOutAndReturnsTheNewCount) {
     for (const char* n : {"A", "B", "C", "D"}) add(make_record(n));
     set_tags({3, 1});
     EXPECT_EQ(toggle_tag(2), 3);
-    EXPECT_EQ(tags(), std::vector<int>({3, 1, 2}));
+    EXPECT_EQ(tag_list(), std::vector<int>({3, 1, 2}));
     EXPECT_TRUE(is_tagged(2));
     EXPECT_EQ(toggle_tag(2), 2);
-    EXPECT_EQ(tags(), std::vector<int>({3, 1}));
+    EXPECT_EQ(tag_list(), std::vector<int>({3, 1}));
     EXPECT_EQ(toggle_tag(3), 1);
-    EXPECT_EQ(tags(), std::vector<int>({1}));
+    EXPECT_EQ(tag_list(), std::vector<int>({1}));
     EXPECT_FALSE(is_tagged(3));
     untag_all();
     EXPECT_EQ(g_tag_count, 0);
@@ -188,16 +178,16 @@ TEST_F(StoreTest, TagPositionCountsFromOneInTaggingOrder) {
 TEST_F(StoreTest, DeletionRenumberingTakesOutTheEntryAndLowersHigherOnes) {
     set_tags({4, 2, 7, 5});
     renumber_tags_for_deletion(5);
-    EXPECT_EQ(tags(), std::vector<int>({4, 2, 6}));
+    EXPECT_EQ(tag_list(), std::vector<int>({4, 2, 6}));
     renumber_tags_for_deletion(3);
-    EXPECT_EQ(tags(), std::vector<int>({3, 2, 5}));
+    EXPECT_EQ(tag_list(), std::vector<int>({3, 2, 5}));
     set_found({6, 1, 3, 9});
     int count = 3;
     EXPECT_EQ(renumber_found_for_deletion(1, &count), 1);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(found(2), std::vector<int>({5, 2}));
+    EXPECT_EQ(found_list(2), std::vector<int>({5, 2}));
     EXPECT_EQ(renumber_found_for_deletion(4, &count), 0);
-    EXPECT_EQ(found(2), std::vector<int>({4, 2}));
+    EXPECT_EQ(found_list(2), std::vector<int>({4, 2}));
 }
 
 TEST_F(StoreTest, BlocksComeFromThePlatformAndFailuresLeaveTheFlagClear) {
@@ -310,8 +300,8 @@ TEST_P(StoreAgainstModel, RandomOperationsKeepOrderAndListsAsTheModelDoes) {
         for (int n = 1; n <= g_record_count && wrong == 0; ++n)
             if (std::memcmp(record_at(n), &model.records[n - 1], kRecordSize) != 0) wrong = n;
         ASSERT_EQ(wrong, 0) << op << ": first record that differs from the model";
-        ASSERT_EQ(tags(), model.numbers(model.tag_ids)) << op;
-        ASSERT_EQ(found(found_count), model.numbers(model.found_ids)) << op;
+        ASSERT_EQ(tag_list(), model.numbers(model.tag_ids)) << op;
+        ASSERT_EQ(found_list(found_count), model.numbers(model.found_ids)) << op;
     };
     auto do_add = [&]() {
         const AddressRecord r = random_record(rng, next_id++);

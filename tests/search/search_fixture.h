@@ -54,12 +54,6 @@ inline void fill_search_store() {
             << "the fixture must be in store order at " << n;
 }
 
-inline std::vector<int> found_list() {
-    return std::vector<int>(g_found_list, g_found_list + g_found_count);
-}
-
-inline std::vector<int> tag_list() { return std::vector<int>(g_tag_list, g_tag_list + g_tag_count); }
-
 class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {

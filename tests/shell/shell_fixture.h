@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "whole_file.h"
 #include "record_fixture.h"
 #include "records/record.h"
 
@@ -23,12 +24,7 @@ struct RunResult {
     std::string out, err;
 };
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string read_file(const std::string& path) { return read_whole_file(path); }
 
 inline void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
