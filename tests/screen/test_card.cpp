@@ -1,5 +1,5 @@
-// The record card display, cell by cell on the headless screen: labels, values, tag
-// marks, tab lines and the two panels of row 1.
+// The record card display on the headless screen, as goldens of its rows and colours:
+// labels, values, tag marks, tab lines and the two panels of row 1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/screen.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -46,48 +47,103 @@ protected:
     }
 };
 
-struct TextAt {
-    int row, col;
-    const char* text;
-};
-
 TEST_F(Card, FrontCardLabelsPunctuationAndFrame) {
     draw_card(12, 12, 24, 68);
-    const TextAt labels[] = {
-        {13, 14, "Name:"},    {13, 52, "Group:"},     {14, 14, "Title:"},   {15, 14, "Company:"},
-        {16, 14, "Address:"}, {16, 52, "Suite/Apt:"}, {17, 14, "City:"},    {17, 39, "Prov/St:"},
-        {17, 52, "PCode:"},   {18, 14, "Phone:"},     {19, 14, "#1: 1("},   {19, 39, "#2: 1("},
-        {21, 14, "#3: 1("},   {21, 39, "#4: 1("},     {23, 14, "Note:"},
-        {19, 23, ")"}, {19, 27, "-"}, {19, 32, "("}, {19, 34, ")"},
-        {19, 48, ")"}, {19, 52, "-"}, {19, 57, "("}, {19, 59, ")"},
-        {21, 23, ")"}, {21, 27, "-"}, {21, 32, "("}, {21, 34, ")"},
-        {21, 48, ")"}, {21, 52, "-"}, {21, 57, "("}, {21, 59, ")"},
-    };
-    for (const TextAt& l : labels) {
-        int len = static_cast<int>(std::strlen(l.text));
-        EXPECT_EQ(headless_text(l.row, l.col, len), l.text) << l.row << "," << l.col;
-        for (int c = l.col; c < l.col + len; ++c) {
-            EXPECT_EQ(headless_colour(l.row, c), 14) << l.text;
-            EXPECT_EQ(headless_bg(l.row, c), 1) << l.text;
-        }
-    }
-    EXPECT_EQ(headless_text(12, 12, 1), "\xC9");
-    EXPECT_EQ(headless_text(24, 68, 1), "\xBC");
-    EXPECT_EQ(headless_colour(12, 12), 4);
-    EXPECT_EQ(headless_colour(24, 68), 4);
-    EXPECT_EQ(headless_bg(20, 40), 1);
-    EXPECT_EQ(headless_text(20, 13, 55), std::string(55, ' '));
+    // Labels and punctuation yellow (the blank inside "#1: 1(" too), the frame red.
+    expect_screen({
+        .top = 12, .left = 12,
+        .rows = {
+            "╔═══════════════════════════════════════════════════════╗",
+            "║ Name:                                 Group:          ║",
+            "║ Title:                                                ║",
+            "║ Company:                                              ║",
+            "║ Address:                              Suite/Apt:      ║",
+            "║ City:                    Prov/St:     PCode:          ║",
+            "║ Phone:                                                ║",
+            "║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║",
+            "║                                                       ║",
+            "║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║",
+            "║                                                       ║",
+            "║ Note:                                                 ║",
+            "╚═══════════════════════════════════════════════════════╝",
+        },
+        .colours = {
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+            "r1YYYYY111111111111111111111111111111111YYYYYY1111111111r",
+            "r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "r1YYYYYYYY1111111111111111111111111111111111111111111111r",
+            "r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r",
+            "r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r",
+            "r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "r1YYYYYY111Y111Y1111Y1Y1111YYYYYY111Y111Y1111Y1Y11111111r",
+            "r1111111111111111111111111111111111111111111111111111111r",
+            "r1YYYYYY111Y111Y1111Y1Y1111YYYYYY111Y111Y1111Y1Y11111111r",
+            "r1111111111111111111111111111111111111111111111111111111r",
+            "r1YYYYY1111111111111111111111111111111111111111111111111r",
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+        },
+        .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, },
+    });
     EXPECT_EQ(get_text_colour(), 14);
 }
 
 TEST_F(Card, StackedCardsShowOnlyTheirTopAndLeftStrips) {
     for (int k = 0; k <= 5; ++k) draw_card(2 + 2 * k, 2 + 2 * k, 14 + 2 * k, 58 + 2 * k);
-    EXPECT_EQ(headless_text(2, 2, 1), "\xC9");
-    EXPECT_EQ(headless_text(2, 58, 1), "\xBB");
-    EXPECT_EQ(headless_text(3, 4, 5), "Name:");  // card 0's label stays on its tab line
-    EXPECT_EQ(headless_text(11, 12, 5), "Name:");
-    EXPECT_EQ(headless_text(13, 14, 5), "Name:");
-    EXPECT_EQ(headless_colour(12, 12), 4);
+    // Each card keeps only its top line (with its labels) and its left edge.
+    expect_screen({
+        .top = 2, .left = 2,
+        .rows = {
+            "╔═══════════════════════════════════════════════════════╗          ",
+            "║ Name:                                 Group:          ║          ",
+            "║ ╔═══════════════════════════════════════════════════════╗        ",
+            "║ ║ Name:                                 Group:          ║        ",
+            "║ ║ ╔═══════════════════════════════════════════════════════╗      ",
+            "║ ║ ║ Name:                                 Group:          ║      ",
+            "║ ║ ║ ╔═══════════════════════════════════════════════════════╗    ",
+            "║ ║ ║ ║ Name:                                 Group:          ║    ",
+            "║ ║ ║ ║ ╔═══════════════════════════════════════════════════════╗  ",
+            "║ ║ ║ ║ ║ Name:                                 Group:          ║  ",
+            "║ ║ ║ ║ ║ ╔═══════════════════════════════════════════════════════╗",
+            "║ ║ ║ ║ ║ ║ Name:                                 Group:          ║",
+            "╚═║ ║ ║ ║ ║ Title:                                                ║",
+            "  ║ ║ ║ ║ ║ Company:                                              ║",
+            "  ╚═║ ║ ║ ║ Address:                              Suite/Apt:      ║",
+            "    ║ ║ ║ ║ City:                    Prov/St:     PCode:          ║",
+            "    ╚═║ ║ ║ Phone:                                                ║",
+            "      ║ ║ ║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║",
+            "      ╚═║ ║                                                       ║",
+            "        ║ ║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║",
+            "        ╚═║                                                       ║",
+            "          ║ Note:                                                 ║",
+            "          ╚═══════════════════════════════════════════════════════╝",
+        },
+        .colours = {
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr0000000000",
+            "r1YYYYY111111111111111111111111111111111YYYYYY1111111111r0000000000",
+            "r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr00000000",
+            "r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r00000000",
+            "r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr000000",
+            "r1r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r000000",
+            "r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr0000",
+            "r1r1r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r0000",
+            "r1r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr00",
+            "r1r1r1r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r00",
+            "r1r1r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+            "r1r1r1r1r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r",
+            "rrr1r1r1r1r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "00r1r1r1r1r1YYYYYYYY1111111111111111111111111111111111111111111111r",
+            "00rrr1r1r1r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r",
+            "0000r1r1r1r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r",
+            "0000rrr1r1r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "000000r1r1r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
+            "000000rrr1r1111111111111111111111111111111111111111111111111111111r",
+            "00000000r1r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
+            "00000000rrr1111111111111111111111111111111111111111111111111111111r",
+            "0000000000r1YYYYY1111111111111111111111111111111111111111111111111r",
+            "0000000000rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+        },
+        .legend = {{'r', 4, 1}, {'0', -1, 0}, {'1', -1, 1}, {'Y', 14, 1}, },
+    });
 }
 
 TEST_F(Card, ShowRecordWritesEveryValueInItsWindow) {
@@ -105,32 +161,43 @@ TEST_F(Card, ShowRecordWritesEveryValueInItsWindow) {
     draw_card(12, 12, 24, 68);
     show_record(1);
 
-    const TextAt values[] = {
-        {13, 20, "Smith,John                    "}, {13, 59, "Family   "},
-        {14, 21, "Manager"}, {15, 23, "Acme Ltd"}, {16, 23, "12 Main St"}, {16, 63, "4B   "},
-        {17, 20, "Toronto"}, {17, 48, "ON "}, {17, 59, "M5V1A1 "}, {23, 20, "Call after six"},
-    };
-    for (const TextAt& v : values) {
-        int len = static_cast<int>(std::strlen(v.text));
-        EXPECT_EQ(headless_text(v.row, v.col, len), v.text);
-        EXPECT_EQ(headless_colour(v.row, v.col), 15) << v.text;
-        EXPECT_EQ(headless_bg(v.row, v.col), 1) << v.text;
-    }
-    EXPECT_EQ(headless_text(19, 14, 21), "#1: 1(416)555-1212(O)");
-    EXPECT_EQ(headless_text(19, 39, 21), "#2: 1(905)555-0000(H)");
-    EXPECT_EQ(headless_text(21, 14, 21), "#3: 1(212)555-9876(F)");
-    EXPECT_EQ(headless_text(21, 39, 21), "#4: 1(519)555-4321(C)");
-    EXPECT_EQ(headless_colour(19, 28), 15);
-    EXPECT_EQ(headless_colour(19, 32), 14);  // the punctuation stays a label
+    // Values white, punctuation yellow; both tag places blank on blue (untagged); the
+    // value windows end on the frame.
+    expect_screen({
+        .top = 12, .left = 12,
+        .rows = {
+            "╔═══════════════════════════════════════════════════════╗",
+            "║ Name: Smith,John                      Group: Family   ║",
+            "║ Title: Manager                                        ║",
+            "║ Company: Acme Ltd                                     ║",
+            "║ Address: 12 Main St                   Suite/Apt: 4B   ║",
+            "║ City: Toronto            Prov/St: ON  PCode: M5V1A1   ║",
+            "║ Phone:                                                ║",
+            "║ #1: 1(416)555-1212(O)    #2: 1(905)555-0000(H)        ║",
+            "║                                                       ║",
+            "║ #3: 1(212)555-9876(F)    #4: 1(519)555-4321(C)        ║",
+            "║                                                       ║",
+            "║ Note: Call after six                                  ║",
+            "╚═══════════════════════════════════════════════════════╝",
+        },
+        .colours = {
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+            "r1YYYYY1WWWWWWWWWW1111111111111111111111YYYYYY1WWWWWW111r",
+            "r1YYYYYY1WWWWWWW1111111111111111111111111111111111111111r",
+            "r1YYYYYYYY1WWWW1WWW1111111111111111111111111111111111111r",
+            "r1YYYYYYYY1WW1WWWW1WW1111111111111111111YYYYYYYYYY1WW111r",
+            "r1YYYYY1WWWWWWW111111111111YYYYYYYY1WW11YYYYYY1WWWWWW111r",
+            "r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "r1YYY1YYWWWYWWWYWWWWYWY1111YYY1YYWWWYWWWYWWWWYWY11111111r",
+            "r1111111111111111111111111111111111111111111111111111111r",
+            "r1YYY1YYWWWYWWWYWWWWYWY1111YYY1YYWWWYWWWYWWWWYWY11111111r",
+            "r1111111111111111111111111111111111111111111111111111111r",
+            "r1YYYYY1WWWW1WWWWW1WWW1111111111111111111111111111111111r",
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+        },
+        .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, {'W', 15, 1}, },
+    });
     EXPECT_EQ(g_cursor_shape, CursorShape::hidden);
-    // Untagged: both tag places blank on blue.
-    EXPECT_EQ(headless_text(20, 35, 7), "       ");
-    EXPECT_EQ(headless_bg(20, 35), 1);
-    EXPECT_EQ(headless_text(13, 50, 1), " ");
-    EXPECT_EQ(headless_bg(13, 50), 1);
-    // The value windows end on the frame and the frame stays.
-    EXPECT_EQ(headless_text(13, 68, 1), "\xBA");
-    EXPECT_EQ(headless_text(16, 68, 1), "\xBA");
 }
 
 TEST_F(Card, ShowRecordOverwritesThePreviousValueCompletely) {
@@ -149,24 +216,80 @@ TEST_F(Card, TagMarksOnTheFrontCardComeAndGo) {
     draw_card(12, 12, 24, 68);
     toggle_tag(2);
     show_record(2);
-    EXPECT_EQ(headless_text(20, 35, 6), "TAGGED");
-    EXPECT_EQ(headless_text(13, 50, 1), "\xFB");
-    for (int c : {35, 40}) {
-        EXPECT_EQ(headless_colour(20, c), 20);
-        EXPECT_EQ(headless_bg(20, c), 7);
-    }
-    EXPECT_EQ(headless_colour(13, 50), 20);
-    EXPECT_EQ(headless_bg(13, 50), 7);
-    EXPECT_EQ(headless_bg(20, 41), 1);  // the seventh cell of the window is not written
+    // TAGGED and the check mark blinking red on grey; the seventh cell of the window
+    // is not written.
+    expect_screen({
+        .top = 12, .left = 12,
+        .rows = {
+            "╔═══════════════════════════════════════════════════════╗",
+            "║ Name: Baker                         √ Group:          ║",
+            "║ Title:                                                ║",
+            "║ Company:                                              ║",
+            "║ Address:                              Suite/Apt:      ║",
+            "║ City:                    Prov/St:     PCode:          ║",
+            "║ Phone:                                                ║",
+            "║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║",
+            "║                      TAGGED                           ║",
+            "║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║",
+            "║                                                       ║",
+            "║ Note:                                                 ║",
+            "╚═══════════════════════════════════════════════════════╝",
+        },
+        .colours = {
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+            "r1YYYYY1WWWWW1111111111111111111111111a1YYYYYY1111111111r",
+            "r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "r1YYYYYYYY1111111111111111111111111111111111111111111111r",
+            "r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r",
+            "r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r",
+            "r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
+            "r1111111111111111111111aaaaaa111111111111111111111111111r",
+            "r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
+            "r1111111111111111111111111111111111111111111111111111111r",
+            "r1YYYYY1111111111111111111111111111111111111111111111111r",
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+        },
+        .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, {'W', 15, 1}, {'a', 20, 7}, },
+    });
     EXPECT_EQ(get_background(), 1);
     EXPECT_EQ(get_text_colour(), 15);
 
     show_record(1);
-    EXPECT_EQ(headless_text(20, 35, 7), "       ");
-    EXPECT_EQ(headless_bg(20, 35), 1);
-    EXPECT_EQ(headless_bg(20, 40), 1);
-    EXPECT_EQ(headless_text(13, 50, 1), " ");
-    EXPECT_EQ(headless_bg(13, 50), 1);
+    expect_screen({
+        .top = 12, .left = 12,
+        .rows = {
+            "╔═══════════════════════════════════════════════════════╗",
+            "║ Name: Adams                           Group:          ║",
+            "║ Title:                                                ║",
+            "║ Company:                                              ║",
+            "║ Address:                              Suite/Apt:      ║",
+            "║ City:                    Prov/St:     PCode:          ║",
+            "║ Phone:                                                ║",
+            "║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║",
+            "║                                                       ║",
+            "║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║",
+            "║                                                       ║",
+            "║ Note:                                                 ║",
+            "╚═══════════════════════════════════════════════════════╝",
+        },
+        .colours = {
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+            "r1YYYYY1WWWWW111111111111111111111111111YYYYYY1111111111r",
+            "r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "r1YYYYYYYY1111111111111111111111111111111111111111111111r",
+            "r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r",
+            "r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r",
+            "r1YYYYYY111111111111111111111111111111111111111111111111r",
+            "r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
+            "r1111111111111111111111111111111111111111111111111111111r",
+            "r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
+            "r1111111111111111111111111111111111111111111111111111111r",
+            "r1YYYYY1111111111111111111111111111111111111111111111111r",
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+        },
+        .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, {'W', 15, 1}, },
+    });
 }
 
 TEST_F(Card, ShowRecordOutOfRangeOnlyHidesTheCursor) {
@@ -193,40 +316,36 @@ TEST_F(Card, TabLinesForNamedUnnamedAndTaggedRecords) {
     toggle_tag(2);
     show_next_tabs(1);
 
-    // Row 11 (nearest the front card), h = 17: named record 1, untagged.
-    EXPECT_EQ(headless_text(11, 12, 5), "Name:");
-    EXPECT_EQ(headless_text(11, 17, 31), " Adams,Ann" + std::string(21, ' '));
-    EXPECT_EQ(headless_text(11, 50, 6), "Group:");
-    EXPECT_EQ(headless_text(11, 56, 10), " Family   ");
-    EXPECT_EQ(headless_colour(11, 12), 14);
-    EXPECT_EQ(headless_colour(11, 50), 14);
-    EXPECT_EQ(headless_colour(11, 18), 7);
-    EXPECT_EQ(headless_colour(11, 57), 7);
-    EXPECT_EQ(headless_bg(11, 18), 1);
-    EXPECT_EQ(headless_text(11, 48, 1), " ");
-    EXPECT_EQ(headless_bg(11, 48), 1);
-
-    // Row 9, h = 15: unnamed record 2 shows its company, tagged after it at h + 44.
-    EXPECT_EQ(headless_text(9, 10, 8), "Company:");
-    EXPECT_EQ(headless_text(9, 18, 10), " Acme Corp");
-    EXPECT_EQ(headless_colour(9, 10), 14);
-    EXPECT_EQ(headless_colour(9, 19), 7);
-    EXPECT_EQ(headless_text(9, 59, 1), "\xFB");
-    EXPECT_EQ(headless_colour(9, 59), 20);
-    EXPECT_EQ(headless_bg(9, 59), 7);
-    EXPECT_EQ(headless_text(9, 48, 6), "      ");  // no "Group:" on an unnamed line
-
-    // Row 7, h = 13: two blanks and a letter are a name here, tag mark at h + 31.
-    EXPECT_EQ(headless_text(7, 8, 5), "Name:");
-    EXPECT_EQ(headless_text(7, 13, 6), "   Zed");
-    EXPECT_EQ(headless_text(7, 44, 1), "\xFB");
-    EXPECT_EQ(headless_colour(7, 44), 20);
-
-    EXPECT_EQ(headless_text(5, 6, 5), "Name:");
-    EXPECT_EQ(headless_text(5, 11, 9), " Young,Al");
-    // Only four records: the fifth tab line (row 3) stays blank.
-    EXPECT_EQ(headless_text(3, 4, 54), std::string(54, ' '));
-    EXPECT_EQ(headless_bg(3, 4), 1);
+    // Row 11 (nearest the front card), h = 17: named record 1, untagged. Row 9, h = 15:
+    // unnamed record 2 shows its company, no "Group:", and its tag mark at h + 44. Row 7,
+    // h = 13: two blanks and a letter are a name, tag mark at h + 31. Only four records:
+    // the fifth tab line (row 3) stays blank.
+    expect_screen({
+        .top = 3, .left = 4,
+        .rows = {
+            "                                                                 ",
+            "                                                                 ",
+            "  Name: Young,Al                        Group:                   ",
+            "                                                                 ",
+            "    Name:   Zed                         √ Group:                 ",
+            "                                                                 ",
+            "      Company: Acme Corp                               √         ",
+            "                                                                 ",
+            "        Name: Adams,Ann                       Group: Family      ",
+        },
+        .colours = {
+            "11111111111111111111111111111111111111111111111111111100000000000",
+            "00000000000000000000000000000000000000000000000000000000000000000",
+            "00YYYYY1wwwwwwww111111111111111111111111YYYYYY1111111111000000000",
+            "00000000000000000000000000000000000000000000000000000000000000000",
+            "0000YYYYY111www1111111111111111111111111r1YYYYYY11111111110000000",
+            "00000000000000000000000000000000000000000000000000000000000000000",
+            "000000YYYYYYYY1wwww1wwww1111111111111111111111111111111r111100000",
+            "00000000000000000000000000000000000000000000000000000000000000000",
+            "00000000YYYYY1wwwwwwwww11111111111111111111111YYYYYY1wwwwww111000",
+        },
+        .legend = {{'1', -1, 1}, {'0', -1, 0}, {'Y', 14, 1}, {'w', 7, 1}, {'r', 20, 7}, },
+    });
 }
 
 TEST_F(Card, TabLinesNearTheEndOfTheStore) {
@@ -258,14 +377,21 @@ TEST_F(Card, RecordCountPanelKeepsTheCallersColours) {
     show_record_count();
     EXPECT_EQ(get_text_colour(), 30);
     EXPECT_EQ(get_background(), 2);
-    EXPECT_EQ(headless_text(1, 62, 18), "\xC9" + std::string(16, '\xCD') + "\xBB");
-    EXPECT_EQ(headless_text(2, 62, 18), "\xBA RECORDS: 3     \xBA");
-    EXPECT_EQ(headless_colour(2, 63), 0);
-    EXPECT_EQ(headless_colour(2, 71), 0);
-    EXPECT_EQ(headless_colour(2, 73), 4);
-    EXPECT_EQ(headless_colour(1, 62), 0);
-    EXPECT_EQ(headless_bg(2, 74), 7);
-    EXPECT_EQ(headless_bg(3, 79), 7);
+    // Black on grey, the count red; the blank after the frame black too.
+    expect_screen({
+        .top = 1, .left = 62,
+        .rows = {
+            "╔════════════════╗",
+            "║ RECORDS: 3     ║",
+            "╚════════════════╝",
+        },
+        .colours = {
+            "kkkkkkkkkkkkkkkkkk",
+            "kkkkkkkkkk7r77777k",
+            "kkkkkkkkkkkkkkkkkk",
+        },
+        .legend = {{'k', 0, 7}, {'7', -1, 7}, {'r', 4, 7}, },
+    });
 }
 
 TEST_F(Card, FileNamePanelStartsByTheNameLength) {
