@@ -1,6 +1,7 @@
 // Main mode: movement with its bells, the letter jump, tagging, the help bar, the
 // hidden box, and the F8 and F10 keys, one dispatch at a time on a loaded file.
 #include "app_fixture.h"
+#include "screen_golden.h"
 
 namespace apptest {
 namespace {
@@ -69,10 +70,30 @@ TEST_F(MainModeTest, EnterTogglesTheTagAndF9UntagsAll) {
     load_records(3);
     run_keys("\r");
     EXPECT_TRUE(is_tagged(1));
-    EXPECT_EQ(headless_text(20, 35, 6), "TAGGED");
-    EXPECT_EQ(headless_colour(20, 35), 20);
-    EXPECT_EQ(headless_bg(20, 35), 7);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(13, 50, 1)[0]), kCheckMark);
+    expect_screen({
+        .top = 13, .left = 35,
+        .rows = {
+            "               √",
+            "                ",
+            "                ",
+            "                ",
+            "    Prov/St:    ",
+            "                ",
+            "    #2: 1(   )  ",
+            "TAGGED          ",
+        },
+        .colours = {
+            "111111111111111r",
+            "1111111111111111",
+            "1111111111111111",
+            "1111111111111111",
+            "1111YYYYYYYY1111",
+            "1111111111111111",
+            "1111YYY1YY111Y11",
+            "rrrrrr1111111111",
+        },
+        .legend = {{'1', -1, 1}, {'r', 20, 7}, {'Y', 14, 1}},
+    });
     run_keys(ext(kScanDown) + "\r" + ext(kScanUp));
     EXPECT_EQ(g_tag_count, 2);
     run_keys("\r");
@@ -90,11 +111,18 @@ TEST_F(MainModeTest, HelpBarShowsUntilTheNextKey) {
     load_records(3);
     run_keys(ext(kScanF1));
     EXPECT_TRUE(g_help_bar_shown);
-    EXPECT_EQ(headless_text(25, 3, 8), "F2ADD F3");
-    EXPECT_EQ(headless_colour(25, 3), 4);
-    EXPECT_EQ(headless_colour(25, 5), 0);
-    EXPECT_EQ(headless_text(24, 2, 8), "        ");
-    EXPECT_EQ(headless_bg(24, 2), 7);
+    expect_screen({
+        .top = 24, .left = 2,
+        .rows = {
+            "         ",
+            " F2ADD F3",
+        },
+        .colours = {
+            "777777777",
+            "7rrkkk7rr",
+        },
+        .legend = {{'7', -1, 7}, {'r', 4, 7}, {'k', 0, 7}},
+    });
     // Esc only hides the bar; a second Esc would open the leaving dialog.
     EXPECT_EQ(run_keys("\x1b"), Next::stay);
     EXPECT_FALSE(g_help_bar_shown);
@@ -116,16 +144,22 @@ TEST_F(MainModeTest, HiddenSequence) {
     run_keys(ext(kScanAltS) + ext(kScanAltM) + ext(kScanAltL) + ext(kScanAltA) + "x");
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(headless_text(13, 31, std::strlen(expected)), expected);
-    EXPECT_EQ(headless_colour(13, 31), 15);
-    EXPECT_EQ(headless_bg(13, 31), 4);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 21, 1)[0]), kFrameTopLeft);
-    EXPECT_EQ(headless_colour(12, 21), 0);
     // The frame is 40 wide in a window of 41: its right edge is column 60, and
     // column 61 is red background without a frame character.
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 60, 1)[0]), kFrameTopRight);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(14, 60, 1)[0]), kFrameVertical);
-    EXPECT_EQ(headless_text(12, 61, 1), " ");
-    EXPECT_EQ(headless_bg(12, 61), 4);
+    expect_screen({
+        .top = 12, .left = 21,
+        .rows = {
+            "╔══════════════════════════════════════╗ ",
+            "║         3 20 2026 12 25 0            ║ ",
+            "║                                      ║ ",
+        },
+        .colours = {
+            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4",
+            "k444444444W4WW4WWWW4WW4WW4W444444444444k4",
+            "k44444444444444444444444444444444444444k4",
+        },
+        .legend = {{'k', 0, 4}, {'4', -1, 4}, {'W', 15, 4}},
+    });
     EXPECT_EQ(g_current_record, 1) << "the key that closes the box is used up";
 
     // A key out of order ends the sequence silently and is used up with it.

@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "records/datafile.h"
+#include "screen_golden.h"
 
 #include <sys/stat.h>
 
@@ -16,29 +17,64 @@ TEST_F(StartupTest, StartupScreenAndPromptBoxCells) {
     reset_pass();
     draw_startup_screen();
     draw_file_prompt_box();
-    EXPECT_EQ(headless_text(2, 34, 7), "TELVARA");
-    EXPECT_EQ(headless_colour(2, 34), 0);
-    EXPECT_EQ(headless_bg(2, 34), 7);
-    EXPECT_EQ(headless_text(4, 36, 12), "Version 3.20");
-    EXPECT_EQ(headless_text(24, 26, 25), "Address book - Esc leaves");
-    EXPECT_EQ(headless_text(24, 2, 8), "F1=Setup");
-    EXPECT_EQ(headless_colour(24, 2), 15);
-    EXPECT_EQ(headless_bg(24, 9), 4);
-    EXPECT_EQ(headless_bg(24, 10), 7) << "the label window is not cleared";
-    EXPECT_EQ(headless_bg(1, 1), 7);
     // Shadow one row down and one column left, the box with the frame from column 21.
-    EXPECT_EQ(headless_bg(17, 19), 0);
-    EXPECT_EQ(headless_bg(13, 19), 0);
-    EXPECT_EQ(headless_bg(12, 19), 7);
-    EXPECT_EQ(headless_bg(12, 20), 4);
-    EXPECT_EQ(headless_text(12, 20, 1), " ");
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 21, 1)[0]), kFrameTopLeft);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(12, 60, 1)[0]), kFrameTopRight);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(16, 21, 1)[0]), kFrameBottomLeft);
-    EXPECT_EQ(headless_bg(12, 61), 4);
-    EXPECT_EQ(headless_colour(12, 21), 0);
-    EXPECT_EQ(headless_text(13, 31, 20), "File Name or <ENTER>");
-    EXPECT_EQ(headless_colour(13, 31), 15);
+    // 24, 10: the label window is not cleared
+    expect_screen({
+        .top = 1, .left = 1,
+        .rows = {
+            "                                                             ",
+            "                                 TELVARA                     ",
+            "                                                             ",
+            "                                   Version 3.20              ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                    ╔══════════════════════════════════════╗ ",
+            "                    ║         File Name or <ENTER>         ║ ",
+            "                    ║                                      ║ ",
+            "                    ║                                      ║ ",
+            "                    ╚══════════════════════════════════════╝ ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            "                                                             ",
+            " F1=Setup                Address book - Esc leaves           ",
+        },
+        .colours = {
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "777777777777777777777777777777777kkkkkkk777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "77777777777777777777777777777777777kkkkkkk7kkkk77777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "77777777777777777774aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa4",
+            "77777777777777777704a444444444WWWW4WWWW4WW4WWWWWWW444444444a4",
+            "77777777777777777704a44444444444444444444444444444444444444a4",
+            "77777777777777777704a44444444444444444444444444444444444444a4",
+            "77777777777777777704aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa4",
+            "7777777777777777770000000000000000000000000000000000000000007",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7777777777777777777777777777777777777777777777777777777777777",
+            "7WWWWWWWW7777777777777777kkkkkkk7kkkk7k7kkk7kkkkkk77777777777",
+        },
+        .legend = {{'7', -1, 7}, {'k', 0, 7}, {'4', -1, 4}, {'a', 0, 4}, {'0', -1, 0}, {'W', 15, 4}},
+    });
     EXPECT_EQ(g_clock_layout, &kClockStartup);
 }
 
@@ -109,10 +145,60 @@ TEST_F(StartupTest, MainScreenAfterLoading) {
     ASSERT_EQ(load(file_bytes({make_record("Adams,Ann"), make_record("  ", "Acme Tools"),
                                make_record("Miller,Max")})),
               Loaded::ok);
-    EXPECT_EQ(headless_text(2, 63, 11), " RECORDS: 3");
-    EXPECT_EQ(headless_text(13, 20, 9), "Adams,Ann");
-    EXPECT_EQ(headless_text(24, 2, 8), " F1=HELP");
-    EXPECT_EQ(headless_text(22, 72, 5), " MAIN");
+    expect_screen({
+        .top = 2, .left = 2,
+        .rows = {
+            "╔═══════════════════════════════════════════════════════╗   ║ RECORDS: 3   ",
+            "║                                                       ║   ╚══════════════",
+            "║ ╔═══════════════════════════════════════════════════════╗                ",
+            "║ ║                                                       ║                ",
+            "║ ║ ╔═══════════════════════════════════════════════════════╗              ",
+            "║ ║ ║                                                       ║              ",
+            "║ ║ ║ ╔═══════════════════════════════════════════════════════╗            ",
+            "║ ║ ║ ║ Name: Miller,Max                      Group:          ║            ",
+            "║ ║ ║ ║ ╔═══════════════════════════════════════════════════════╗          ",
+            "║ ║ ║ ║ ║ Company: Acme Tools                                   ║          ",
+            "║ ║ ║ ║ ║ ╔═══════════════════════════════════════════════════════╗        ",
+            "║ ║ ║ ║ ║ ║ Name: Adams,Ann                       Group:          ║        ",
+            "╚═║ ║ ║ ║ ║ Title:                                                ║        ",
+            "  ║ ║ ║ ║ ║ Company:                                              ║        ",
+            "  ╚═║ ║ ║ ║ Address:                              Suite/Apt:      ║        ",
+            "    ║ ║ ║ ║ City:                    Prov/St:     PCode:          ║        ",
+            "    ╚═║ ║ ║ Phone:                                                ║        ",
+            "      ║ ║ ║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║        ",
+            "      ╚═║ ║                                                       ║        ",
+            "        ║ ║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║ ╔══════",
+            "        ╚═║                                                       ║ ║  MAIN",
+            "          ║ Note:                                                 ║ ║  MODE",
+            " F1=HELP  ╚═══════════════════════════════════════════════════════╝ ╚══════",
+        },
+        .colours = {
+            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr777k7kkkkkkkk7a777",
+            "r1111111111111111111111111111111111111111111111111111111r777kkkkkkkkkkkkkkk",
+            "r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr7777777777777777",
+            "r1r1111111111111111111111111111111111111111111111111111111r7777777777777777",
+            "r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr77777777777777",
+            "r1r1r1111111111111111111111111111111111111111111111111111111r77777777777777",
+            "r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr777777777777",
+            "r1r1r1r1YYYYY1wwwwwwwwww1111111111111111111111YYYYYY1111111111r777777777777",
+            "r1r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr7777777777",
+            "r1r1r1r1r1YYYYYYYY1wwww1wwwww11111111111111111111111111111111111r7777777777",
+            "r1r1r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr77777777",
+            "r1r1r1r1r1r1YYYYY1WWWWWWWWW11111111111111111111111YYYYYY1111111111r77777777",
+            "rrr1r1r1r1r1YYYYYY111111111111111111111111111111111111111111111111r77777777",
+            "77r1r1r1r1r1YYYYYYYY1111111111111111111111111111111111111111111111r77777777",
+            "77rrr1r1r1r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r77777777",
+            "7777r1r1r1r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r77777777",
+            "7777rrr1r1r1YYYYYY111111111111111111111111111111111111111111111111r77777777",
+            "777777r1r1r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r77777777",
+            "777777rrr1r1111111111111111111111111111111111111111111111111111111r77777777",
+            "77777777r1r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r7ddddddd",
+            "77777777rrr1111111111111111111111111111111111111111111111111111111r7d44dddd",
+            "7777777777r1YYYYY1111111111111111111111111111111111111111111111111r7d44dddd",
+            "4ddddddd47rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr7ddddddd",
+        },
+        .legend = {{'r', 4, 1}, {'7', -1, 7}, {'k', 0, 7}, {'a', 4, 7}, {'1', -1, 1}, {'Y', 14, 1}, {'w', 7, 1}, {'W', 15, 1}, {'d', 15, 4}, {'4', -1, 4}},
+    });
     // Every stacked card from the one at the back to the front one.
     for (int k = 0; k <= 5; ++k)
         EXPECT_EQ(static_cast<uint8_t>(headless_text(2 + 2 * k, 2 + 2 * k, 1)[0]), kFrameTopLeft) << k;

@@ -9,6 +9,7 @@
 #include "key_names.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -46,41 +47,93 @@ Bytes with_head(Bytes b, const Bytes& head) {
 
 TEST_F(ModemSetup, PortListWaitsUnderTheTitleWithTheSaveLabel) {
     run_and_look("");
-    EXPECT_EQ(headless_text(24, 2, 8), "F10=SAVE");
-    EXPECT_EQ(headless_colour(24, 2), 31);
-    EXPECT_EQ(headless_bg(24, 2), 4);
-    EXPECT_EQ(headless_text(5, 3, 13), "    Modem    ");
-    EXPECT_EQ(headless_colour(5, 7), 0);
-    EXPECT_EQ(headless_bg(5, 15), 4);
-    EXPECT_EQ(headless_text(6, 3, 13), "\xC9" + std::string(11, '\xCD') + "\xBB");
-    EXPECT_EQ(headless_text(7, 4, 11), " COM1      ");
-    EXPECT_EQ(headless_colour(7, 4), 31);  // highlighted
-    EXPECT_EQ(headless_text(8, 4, 11), " COM2      ");
-    EXPECT_EQ(headless_text(7, 16, 1), kMark);
-    EXPECT_EQ(headless_fg(7, 16), 4);
-    EXPECT_EQ(headless_bg(7, 16), 7);
-    EXPECT_EQ(headless_text(8, 16, 1), " ");
+    // 7, 4: highlighted
+    expect_screen({
+        .top = 5, .left = 2,
+        .rows = {
+            "     Modem     ",
+            " ╔═══════════╗ ",
+            " ║ COM1      ║√",
+            " ║ COM2      ║ ",
+            " ╚═══════════╝ ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "               ",
+            "F10=SAVE       ",
+        },
+        .colours = {
+            "74444kkkkk44447",
+            "7aaaaaaaaaaaaa7",
+            "7aWWWWW444444ar",
+            "7a7aaaa777777a7",
+            "7aaaaaaaaaaaaa7",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "777777777777777",
+            "WWWWWWWW7777777",
+        },
+        .legend = {{'7', -1, 7}, {'4', -1, 4}, {'k', 0, 4}, {'a', 0, 7}, {'W', 31, 4}, {'r', 4, 7}},
+    });
 }
 
 TEST_F(ModemSetup, DialoutBoxWaitsWithTheDigitsOnBlack) {
     std::strcpy(g_dialout, "9 ");
     run_and_look(kEnter + kDown + kEnter);
     // Both lists stay, the chosen entries white on red, the marks beside them.
-    EXPECT_EQ(headless_colour(7, 4), 15);
-    EXPECT_EQ(headless_bg(7, 4), 4);
-    EXPECT_EQ(headless_text(12, 4, 11), " PULSE     ");
-    EXPECT_EQ(headless_colour(12, 4), 15);
-    EXPECT_EQ(headless_text(12, 16, 1), kMark);
-    EXPECT_EQ(headless_text(11, 16, 1), " ");
-    EXPECT_EQ(headless_text(14, 3, 13), "\xC9" + std::string(11, '\xCD') + "\xBB");
-    EXPECT_EQ(headless_text(18, 3, 13), "\xC8" + std::string(11, '\xCD') + "\xBC");
-    EXPECT_EQ(headless_text(15, 4, 11), " Dialout # ");
-    EXPECT_EQ(headless_colour(15, 5), 15);
-    EXPECT_EQ(headless_bg(15, 14), 4);
-    EXPECT_EQ(headless_text(17, 8, 2), "9 ");
-    EXPECT_EQ(headless_bg(17, 8), 0);
-    EXPECT_EQ(headless_colour(17, 8), 15);
-    EXPECT_EQ(headless_bg(17, 10), 7);
+    expect_screen({
+        .top = 7, .left = 3,
+        .rows = {
+            "║ COM1      ║√",
+            "║ COM2      ║ ",
+            "╚═══════════╝ ",
+            "╔═══════════╗ ",
+            "║ TONE      ║ ",
+            "║ PULSE     ║√",
+            "╚═══════════╝ ",
+            "╔═══════════╗ ",
+            "║ Dialout # ║ ",
+            "║           ║ ",
+            "║    9      ║ ",
+            "╚═══════════╝ ",
+        },
+        .colours = {
+            "kWWWWW444444kr",
+            "k7kkkk777777k7",
+            "kkkkkkkkkkkkk7",
+            "kkkkkkkkkkkkk7",
+            "k7kkkk777777k7",
+            "kWWWWWW44444kr",
+            "kkkkkkkkkkkkk7",
+            "kkkkkkkkkkkkk7",
+            "k4WWWWWWW4W4k7",
+            "k77777777777k7",
+            "k7777a077777k7",
+            "kkkkkkkkkkkkk7",
+        },
+        .legend = {{'k', 0, 7}, {'W', 15, 4}, {'4', -1, 4}, {'r', 4, 7}, {'7', -1, 7}, {'a', 15, 0}, {'0', -1, 0}},
+    });
     EXPECT_EQ(g_cursor_row, 17);
     EXPECT_EQ(g_cursor_col, 8);
     EXPECT_EQ(g_cursor_shape, CursorShape::underline);

@@ -4,6 +4,7 @@
 #include "box_check.h"
 #include "editing_fixture.h"
 #include "records/match.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -87,11 +88,24 @@ TEST_F(DeleteRecords, FrontCardIsRedrawnEmpty) {
 TEST_F(DeleteRecords, DialogCells) {
     paint_screen(1);
     show_delete_dialog();
-    EXPECT_EQ(headless_text(16, 37, 6), "DELETE");
-    EXPECT_EQ(headless_text(18, 32, 18), "<D>isplayed record");
-    EXPECT_EQ(headless_text(19, 32, 16), "<T>agged records");
-    EXPECT_EQ(headless_text(20, 32, 16), "or <Esc> to Exit");
-    EXPECT_EQ(headless_colour(16, 37), 14);
+    expect_screen({
+        .top = 16, .left = 32,
+        .rows = {
+            "     DELETE       ",
+            "                  ",
+            "<D>isplayed record",
+            "<T>agged records  ",
+            "or <Esc> to Exit  ",
+        },
+        .colours = {
+            "44444YYYYYY4444444",
+            "444444444444444444",
+            "YYYkkkkkkkk4kkkkkk",
+            "YYYkkkkk4kkkkkkk44",
+            "kk4WWWWW4kk4kkkk44",
+        },
+        .legend = {{'4', -1, 4}, {'Y', 14, 4}, {'k', 0, 4}, {'W', 15, 4}},
+    });
     for (int row : {18, 19}) {
         EXPECT_EQ(headless_colour(row, 32), 14);
         EXPECT_EQ(headless_colour(row, 34), 14);

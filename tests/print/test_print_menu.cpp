@@ -22,6 +22,7 @@
 #include "config/temp_dir_fixture.h"
 #include "print_fixture.h"
 #include "key_names.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -195,11 +196,24 @@ TEST_F(PrintMenu, NowPrintingBoxWhileTheJobRuns) {
     PrintChoices c{kSetDisplayed, kKindCard, kLabelLarge, 1, 1, 0};
     printer = MemoryPrinter{};
     print_records("ADDRESS.FIL", 2, c);
-    EXPECT_EQ(headless_text(17, 34, 17), "Now Printing.....");
-    EXPECT_EQ(headless_colour(17, 34), 31);
-    EXPECT_EQ(headless_bg(17, 34), 4);
-    EXPECT_EQ(headless_text(15, 32, 1), "\xC9");
-    EXPECT_EQ(headless_text(19, 52, 1), "\xBC");
+    expect_screen({
+        .top = 15, .left = 32,
+        .rows = {
+            "╔═══════════════════╗",
+            "║                   ║",
+            "║ Now Printing..... ║",
+            "║                   ║",
+            "╚═══════════════════╝",
+        },
+        .colours = {
+            "kkkkkkkkkkkkkkkkkkkkk",
+            "k4444444444444444444k",
+            "k4WWW4WWWWWWWWWWWWW4k",
+            "k4444444444444444444k",
+            "kkkkkkkkkkkkkkkkkkkkk",
+        },
+        .legend = {{'k', 0, 4}, {'4', -1, 4}, {'W', 31, 4}},
+    });
 }
 
 TEST_F(PrintMenu, CancelStopsTheJobWithNothingMoreSent) {

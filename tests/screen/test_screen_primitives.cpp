@@ -3,6 +3,7 @@
 
 #include "platform/headless.h"
 #include "screen/screen.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -75,17 +76,24 @@ TEST_F(ScreenPrimitives, FrameCharactersAndFiveByFortyInFortyOneColumns) {
     clear_window();
     set_text_colour(0);
     draw_frame(5, 40);
-    EXPECT_EQ(headless_text(12, 21, 1), "\xC9");
-    EXPECT_EQ(headless_text(12, 60, 1), "\xBB");
-    EXPECT_EQ(headless_text(16, 21, 1), "\xC8");
-    EXPECT_EQ(headless_text(16, 60, 1), "\xBC");
-    EXPECT_EQ(headless_text(12, 22, 38), std::string(38, '\xCD'));
-    EXPECT_EQ(headless_text(14, 21, 1), "\xBA");
-    EXPECT_EQ(headless_text(14, 60, 1), "\xBA");
-    EXPECT_EQ(headless_text(14, 22, 38), std::string(38, ' '));
-    EXPECT_EQ(headless_text(14, 61, 1), " ");
-    EXPECT_EQ(headless_bg(14, 61), 4);
-    EXPECT_EQ(headless_colour(12, 21), 0);
+    expect_screen({
+        .top = 12, .left = 21,
+        .rows = {
+            "╔══════════════════════════════════════╗ ",
+            "║                                      ║ ",
+            "║                                      ║ ",
+            "║                                      ║ ",
+            "╚══════════════════════════════════════╝ ",
+        },
+        .colours = {
+            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4",
+            "k44444444444444444444444444444444444444k4",
+            "k44444444444444444444444444444444444444k4",
+            "k44444444444444444444444444444444444444k4",
+            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4",
+        },
+        .legend = {{'k', 0, 4}, {'4', -1, 4}},
+    });
 }
 
 TEST_F(ScreenPrimitives, BlinkingColourSetsTheBlinkBit) {
@@ -103,14 +111,37 @@ TEST_F(ScreenPrimitives, DialogBoxHasItsShadowOneRowDownOneColumnLeft) {
     set_background(7);
     clear_window();
     draw_box(15, 26, 23, 51, 4, 31, true);
-    EXPECT_EQ(headless_bg(24, 25), 0);   // shadow's bottom left corner
-    EXPECT_EQ(headless_bg(16, 25), 0);
-    EXPECT_EQ(headless_bg(15, 25), 7);   // nothing above the shadow
-    EXPECT_EQ(headless_bg(24, 51), 7);   // nor right of it
-    EXPECT_EQ(headless_bg(23, 51), 4);
-    EXPECT_EQ(headless_text(15, 26, 1), "\xC9");
-    EXPECT_EQ(headless_text(23, 51, 1), "\xBC");
-    EXPECT_EQ(headless_colour(15, 26), 31);
+    // 24, 25: shadow's bottom left corner
+    // 15, 25: nothing above the shadow
+    // 24, 51: nor right of it
+    expect_screen({
+        .top = 15, .left = 25,
+        .rows = {
+            " ╔════════════════════════╗",
+            " ║                        ║",
+            " ║                        ║",
+            " ║                        ║",
+            " ║                        ║",
+            " ║                        ║",
+            " ║                        ║",
+            " ║                        ║",
+            " ╚════════════════════════╝",
+            "                           ",
+        },
+        .colours = {
+            "7WWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "0W444444444444444444444444W",
+            "0W444444444444444444444444W",
+            "0W444444444444444444444444W",
+            "0W444444444444444444444444W",
+            "0W444444444444444444444444W",
+            "0W444444444444444444444444W",
+            "0W444444444444444444444444W",
+            "0WWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "000000000000000000000000007",
+        },
+        .legend = {{'7', -1, 7}, {'W', 31, 4}, {'0', -1, 0}, {'4', -1, 4}},
+    });
     EXPECT_EQ(get_text_colour(), 31);
     EXPECT_EQ(g_screen.top, 15);
     EXPECT_EQ(g_screen.right, 51);

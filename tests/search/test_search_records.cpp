@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "search_fixture.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -54,22 +55,31 @@ TEST_F(SearchTest, FoundStackShowsTheEntriesAfterThePosition) {
     show_found_stack(1, g_found_count);
 
     // Entries 1 to 3 on the three lines nearest the front card; no labels.
-    EXPECT_EQ(headless_text(11, 17, 31), " Xu,Li" + std::string(25, ' '));
-    EXPECT_EQ(headless_text(9, 15, 10), " Brown,Bob");
-    EXPECT_EQ(headless_text(9, 54, 10), " family   ");
-    EXPECT_EQ(headless_text(7, 13, 12), " SMITHSON,AL");
-    EXPECT_EQ(headless_colour(11, 18), 7);
-    EXPECT_EQ(headless_bg(11, 17), 1);
-    EXPECT_EQ(headless_bg(11, 56), 1);
-    EXPECT_EQ(headless_bg(11, 12), 7);  // where main mode writes "Name:"
     // Tag cell at c + 31: only Brown is tagged.
-    EXPECT_EQ(headless_text(11, 48, 1), " ");
-    EXPECT_EQ(headless_bg(11, 48), 1);
-    EXPECT_EQ(headless_text(9, 46, 1), "\xFB");
-    EXPECT_EQ(headless_colour(9, 46), 20);
-    EXPECT_EQ(headless_bg(9, 46), 7);
     // Nothing after the last entry.
-    EXPECT_EQ(headless_bg(5, 11), 7);
+    // 11, 12: where main mode writes "Name:"
+    expect_screen({
+        .top = 5, .left = 11,
+        .rows = {
+            "                                                     ",
+            "                                                     ",
+            "   SMITHSON,AL                                       ",
+            "                                                     ",
+            "     Brown,Bob                     √        family   ",
+            "                                                     ",
+            "       Xu,Li                                         ",
+        },
+        .colours = {
+            "77777777777777777777777777777777777777777777777777777",
+            "77777777777777777777777777777777777777777777777777777",
+            "771wwwwwwwwwww111111111111111111117777777111111111177",
+            "77777777777777777777777777777777777777777777777777777",
+            "77771wwwwwwwww111111111111111111111r77777771wwwwww111",
+            "77777777777777777777777777777777777777777777777777777",
+            "7777771wwwww11111111111111111111111111777777711111111",
+        },
+        .legend = {{'7', -1, 7}, {'1', -1, 1}, {'w', 7, 1}, {'r', 20, 7}},
+    });
 
     // An unnamed record shows its blank name on a stack line.
     const std::string company = "smith";
@@ -83,12 +93,18 @@ TEST_F(SearchTest, FoundBoxShowsTheCount) {
     set_window(1, 1, 25, 80);
     clear_window();
     show_found_box(12);
-    EXPECT_EQ(headless_text(1, 62, 18), "\xC9" + std::string(16, '\xCD') + "\xBB");
-    EXPECT_EQ(headless_text(2, 62, 18), "\xBA FOUND: 12      \xBA");
-    EXPECT_EQ(headless_colour(2, 64), 0);
-    EXPECT_EQ(headless_colour(2, 71), 14);
-    EXPECT_EQ(headless_colour(2, 72), 14);
-    EXPECT_EQ(headless_bg(2, 75), 7);
+    expect_screen({
+        .top = 1, .left = 62,
+        .rows = {
+            "╔════════════════╗",
+            "║ FOUND: 12      ║",
+        },
+        .colours = {
+            "kkkkkkkkkkkkkkkkkk",
+            "k7kkkkkk7YY777777k",
+        },
+        .legend = {{'k', 0, 7}, {'7', -1, 7}, {'Y', 14, 7}},
+    });
 }
 
 }  // namespace

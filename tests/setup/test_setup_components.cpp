@@ -5,6 +5,7 @@
 
 #include "screen/screen.h"
 #include "setup/setup_fixture.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -108,11 +109,20 @@ TEST_F(SettingListTest, StyleThreeShowsTheStartEntryAndLeavesWhiteOnRed) {
     headless_set_keys(kDown + kEnter);
     EXPECT_EQ(choose_setting(15, 45, 19, 53, 3, kThree, 7, kStyleShow, 2), 0);
     EXPECT_EQ(headless_keys_left(), 3u) << "no key is read";
-    EXPECT_EQ(headless_text(18, 46, 7), " CHOOSE");
-    EXPECT_EQ(headless_colour(18, 46), 15);
-    EXPECT_EQ(headless_bg(18, 46), 4);
-    EXPECT_EQ(headless_colour(16, 46), 0);
-    EXPECT_EQ(headless_bg(16, 46), 7);
+    expect_screen({
+        .top = 16, .left = 46,
+        .rows = {
+            " ALWAYS",
+            " NEVER ",
+            " CHOOSE",
+        },
+        .colours = {
+            "kkkkkkk",
+            "7kkkkk7",
+            "WWWWWWW",
+        },
+        .legend = {{'k', 0, 7}, {'7', -1, 7}, {'W', 15, 4}},
+    });
     EXPECT_EQ(get_text_colour(), 15);
     EXPECT_EQ(get_background(), 4);
 }
