@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "record_fixture.h"
-#include "platform/headless.h"
-#include "platform/printer_memory.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/printer_memory.h"
 #include "records/store.h"
 #include "screen/screen.h"
 

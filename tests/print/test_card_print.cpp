@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/printer_port.h"
+#include "platform/devices/printer_port.h"
 #include "print/card_print.h"
 #include "print/label_print.h"
 #include "print/print_menu.h"

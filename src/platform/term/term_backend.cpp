@@ -25,13 +25,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
-#include "platform/keys.h"
-#include "platform/keyboard.h"
-#include "platform/screen_cells.h"
-#include "platform/terminal.h"
-#include "platform/quit.h"
-#include "platform/render.h"
+#include "platform/core/cp437.h"
+#include "platform/core/keys.h"
+#include "platform/host/keyboard.h"
+#include "platform/core/screen_cells.h"
+#include "platform/host/terminal.h"
+#include "platform/host/quit.h"
+#include "platform/core/render.h"
 
 namespace {
 

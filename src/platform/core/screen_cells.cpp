@@ -1,5 +1,5 @@
 // The one screen both backends present: the cell array and the hardware cursor.
-#include "platform/screen_cells.h"
+#include "platform/core/screen_cells.h"
 
 Cell g_cells[kScreenRows][kScreenCols];
 int g_cursor_row = 1;

@@ -13,9 +13,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "platform/dosfile.h"
-#include "platform/host_io.h"
-#include "platform/terminal.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/host_io.h"
 
 namespace {
 

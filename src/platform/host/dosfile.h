@@ -90,3 +90,6 @@ int dos_current_drive();
 // Free space that an unprivileged user may still write on the drive, in bytes.
 // Returns false when the query fails (an unmapped drive).
 bool dos_free_space(int drive, uint64_t* bytes);
+
+// The lines of the --help text that list the TELVARA_* variables and their defaults.
+const char* platform_usage_variables();

@@ -1,6 +1,6 @@
 // The terminal update planner: changed runs, cursor motions and pen changes chosen by
 // their cost in bytes on this terminal.
-#include "platform/render.h"
+#include "platform/core/render.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/host_io.h"
+#include "platform/host/host_io.h"
 
 int host_io_open(const char* path, int flags, int mode) {
     int fd = open(path, flags | O_CLOEXEC, mode);

@@ -1,5 +1,5 @@
 // The printer in memory of the tests.
-#include "platform/printer_memory.h"
+#include "platform/headless/printer_memory.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Key decoding tables: terminfo key names to scan codes, letters to the scan codes
 // of their keys on the PC keyboard, and the plain control keys.
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/keycodes.h"
+#include "platform/core/cp437.h"
+#include "platform/core/keycodes.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The time of day counted in seconds, over whichever backend tells the time.
-#include "platform/time_of_day.h"
+#include "platform/host/time_of_day.h"
 
 int seconds_of_day() {
     DosTime t;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/faults.h"
-#include "platform/keyboard.h"
-#include "platform/screen_cells.h"
-#include "platform/terminal.h"
-#include "platform/time_of_day.h"
+#include "platform/headless/faults.h"
+#include "platform/host/keyboard.h"
+#include "platform/core/screen_cells.h"
+#include "platform/host/terminal.h"
+#include "platform/host/time_of_day.h"
 
 // Replaces the key script. Bytes are DOS key bytes; use ext() for extended keys.
 void headless_set_keys(const std::string& keys);

@@ -1,6 +1,6 @@
 // Code page 437 tables: the standard Unicode mapping of all 256 bytes, and the ASCII
 // look-alikes used when the terminal's locale is not UTF-8.
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 

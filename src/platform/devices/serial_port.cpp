@@ -3,7 +3,7 @@
 // (a port waiting for carrier) nor a write (a port that does not drain) can hang the
 // program; a byte the port cannot take within a short wait is dropped, as a BIOS
 // send that times out would drop it.
-#include "platform/serial_port.h"
+#include "platform/devices/serial_port.h"
 
 #include <fcntl.h>
 #include <poll.h>

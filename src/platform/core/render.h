@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/screen_cells.h"
+#include "platform/core/screen_cells.h"
 
 // A capability with one numeric argument (1 to N), as the terminal is sent it for
 // each argument. With expand set, an entry is made the first time it is read: the

@@ -1,11 +1,11 @@
 // The quit signal noted by a handler, acted on at the next wait for a key.
-#include "platform/quit.h"
+#include "platform/host/quit.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/terminal.h"
+#include "platform/host/terminal.h"
 
 namespace {
 

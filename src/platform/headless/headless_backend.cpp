@@ -7,9 +7,9 @@
 #include <thread>
 #include <chrono>
 
-#include "platform/headless.h"
-#include "platform/keycodes.h"
-#include "platform/quit.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/quit.h"
 
 namespace {
 std::string g_keys;

@@ -1,9 +1,9 @@
 // The one wait of whole seconds. It wakes once a second, just past the turn of the
 // second, and counts the seconds of the time of day that have passed modulo a day.
-#include "platform/timed_wait.h"
+#include "platform/host/timed_wait.h"
 
-#include "platform/keyboard.h"
-#include "platform/time_of_day.h"
+#include "platform/host/keyboard.h"
+#include "platform/host/time_of_day.h"
 
 namespace {
 constexpr int kSecondsPerDay = 86400;

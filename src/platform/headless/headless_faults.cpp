@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/faults.h"
-#include "platform/host_io.h"
-#include "platform/memory.h"
+#include "platform/headless/faults.h"
+#include "platform/host/host_io.h"
+#include "platform/host/memory.h"
 
 namespace {
 

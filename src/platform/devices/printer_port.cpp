@@ -1,6 +1,6 @@
 // The printer port LPT1 on the host: the target of TELVARA_LPT1, the device status
 // in the BIOS form, and the device, file and command sinks of a print job.
-#include "platform/printer_port.h"
+#include "platform/devices/printer_port.h"
 
 #include <cerrno>
 #include <csignal>

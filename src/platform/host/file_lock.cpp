@@ -1,5 +1,5 @@
 // Exclusive advisory locks on host files through flock on a descriptor of their own.
-#include "platform/file_lock.h"
+#include "platform/host/file_lock.h"
 
 #include <cerrno>
 #include <fcntl.h>

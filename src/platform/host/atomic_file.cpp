@@ -1,6 +1,6 @@
 // Whole-or-absent files: mkstemp beside the final name, fsync, a rename that never
 // replaces anything, fsync of the folder.
-#include "platform/atomic_file.h"
+#include "platform/host/atomic_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_port.h"
+#include "platform/devices/printer_port.h"
 
 struct MemoryPrinter {
     std::string bytes;              // every byte put, over all jobs

@@ -16,5 +16,3 @@ void platform_bell();
 // restored at the end of the program, so that the user can still read it.
 void platform_keep_message(const char* text);
 
-// The lines of the --help text that list the TELVARA_* variables and their defaults.
-const char* platform_usage_variables();

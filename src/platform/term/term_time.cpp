@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/time_of_day.h"
-#include "platform/terminal.h"
+#include "platform/host/time_of_day.h"
+#include "platform/host/terminal.h"
 
 namespace {
 
