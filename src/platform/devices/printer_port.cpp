@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/host/host_io.h"
+
 int g_lpt_busy_limit_ms = 30000;
 
 namespace {
@@ -61,34 +63,29 @@ bool command_gone(HostJob* job) {
     return true;
 }
 
-// Writes every byte, waiting (sleeping) while the device or pipe takes none, at most
-// the busy limit without progress. Failures become fault bits for the next query.
-void write_all(HostJob* job, const uint8_t* bytes, size_t count) {
-    int waited_ms = 0;
-    while (count > 0 && !job->broken) {
-        ssize_t n = write(job->fd, bytes, count);
-        if (n > 0) {
-            bytes += n;
-            count -= static_cast<size_t>(n);
-            waited_ms = 0;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            if (command_gone(job)) return;
-            if (waited_ms >= g_lpt_busy_limit_ms) {
-                job->pending |= kLptTimeOut;
-                return;
-            }
-            sleep_ms(kPollMs);
-            waited_ms += kPollMs;
-            continue;
-        }
-        job->pending |= kLptIoError;
-        // A command whose input is closed will never read again.
-        if (job->target.kind == LptTargetKind::command) job->broken = true;
-        return;
+// While the device or pipe takes no bytes: sleeps, at most the busy limit without
+// progress. A command that has ended or the limit reached sets its fault bits.
+bool room_in_time(void* context, int waits) {
+    HostJob* job = static_cast<HostJob*>(context);
+    if (command_gone(job)) return false;
+    if (waits * kPollMs >= g_lpt_busy_limit_ms) {
+        job->pending |= kLptTimeOut;
+        return false;
     }
+    sleep_ms(kPollMs);
+    return true;
+}
+
+// Writes every byte, waiting while the device or pipe takes none. Failures become
+// fault bits for the next query.
+void write_all(HostJob* job, const uint8_t* bytes, size_t count) {
+    if (count == 0 || job->broken) return;
+    const HostWritten written = host_io_write_all(job->fd, bytes, count, room_in_time, job);
+    // EAGAIN: the wait gave up and has set its fault bits.
+    if (written.error == 0 || written.error == EAGAIN) return;
+    job->pending |= kLptIoError;
+    // A command whose input is closed will never read again.
+    if (job->target.kind == LptTargetKind::command) job->broken = true;
 }
 
 uint8_t take_pending(HostJob* job) {
@@ -104,14 +101,14 @@ uint8_t fd_begin(void* context) {
     const bool device = job->target.kind == LptTargetKind::device;
     // Not blocking, so that a busy printer (or a FIFO without reader) cannot hang the
     // program inside the driver: write_all bounds the wait instead.
-    int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (!device) flags |= O_APPEND | O_CREAT;
-    job->fd = open(job->target.text.c_str(), flags, 0600);
-    if (job->fd < 0) {
+    const int fd = host_io_open_port(job->target.text.c_str(), device, O_WRONLY);
+    if (fd < 0) {
+        job->fd = -1;
         // A printer that is not plugged in is a printer that does not answer.
-        if (device && (errno == ENOENT || errno == ENODEV || errno == ENXIO)) return kLptNotBusy | kLptTimeOut;
+        if (device && (fd == -ENOENT || fd == -ENODEV || fd == -ENXIO)) return kLptNotBusy | kLptTimeOut;
         return kLptNotBusy | kLptIoError;
     }
+    job->fd = fd;
     job->pending = 0;
     job->broken = false;
     job->has_busy_line = true;
@@ -138,7 +135,7 @@ void fd_put(void* context, const uint8_t* bytes, size_t count) {
 
 uint8_t fd_end(void* context) {
     HostJob* job = static_cast<HostJob*>(context);
-    uint8_t result = close(job->fd) == 0 ? 0 : kLptIoError;
+    uint8_t result = host_io_close(job->fd) == 0 ? 0 : kLptIoError;
     job->fd = -1;
     return result;
 }

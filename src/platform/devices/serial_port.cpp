@@ -11,9 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/host/host_io.h"
 
 namespace {
 
@@ -42,9 +43,15 @@ void set_line(int fd) {
 // there yet) is a file the bytes are appended to.
 int open_port(const char* path) {
     struct stat st {};
-    if (stat(path, &st) == 0 && S_ISCHR(st.st_mode))
-        return open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    return open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd = host_io_open_port(path, stat(path, &st) == 0 && S_ISCHR(st.st_mode), O_RDWR);
+    return fd < 0 ? -1 : fd;
+}
+
+// A full output buffer is given a short wait to drain; a byte it cannot take then is
+// dropped.
+bool drained(void* context, int) {
+    pollfd p{*static_cast<int*>(context), POLLOUT, 0};
+    return poll(&p, 1, kDrainWait_ms) == 1 && (p.revents & POLLOUT) != 0;
 }
 
 }  // namespace
@@ -76,21 +83,11 @@ void serial_send(int port, uint8_t byte) {
     if (!serial_port_exists(port)) return;
     if (s_fd[port] < 0) s_fd[port] = open_port(serial_port_path(port));
     if (s_fd[port] < 0) return;
-    for (;;) {
-        ssize_t n = write(s_fd[port], &byte, 1);
-        if (n == 1) return;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd p{s_fd[port], POLLOUT, 0};
-            int ready = poll(&p, 1, kDrainWait_ms);
-            if (ready == 1 && (p.revents & POLLOUT) != 0) continue;
-        }
-        return;
-    }
+    host_io_write_all(s_fd[port], &byte, 1, drained, &s_fd[port]);
 }
 
 void serial_close(int port) {
     if (!serial_port_exists(port) || s_fd[port] < 0) return;
-    close(s_fd[port]);
+    host_io_close(s_fd[port]);
     s_fd[port] = -1;
 }

@@ -1,5 +1,6 @@
-// Whole-or-absent files: mkstemp beside the final name, fsync, a rename that never
-// replaces anything, fsync of the folder.
+// Whole-or-absent files: a new file of a name not taken beside the final name, fsync,
+// a rename that never replaces anything, fsync of the folder. The opens, flushes and
+// closes go through the host calls of host_io.h.
 #include "platform/host/atomic_file.h"
 
 #include <cerrno>
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/host_io.h"
+
 namespace {
 
 bool copy_path(char* out, size_t size, const char* text) {
@@ -20,20 +23,24 @@ bool copy_path(char* out, size_t size, const char* text) {
     return true;
 }
 
-// The folder of a path ("." for a bare name), flushed so that a new name in it is on
-// the disk too.
-bool sync_folder(const char* path) {
-    char dir[4096];
-    if (!copy_path(dir, sizeof dir, path)) return false;
-    char* slash = std::strrchr(dir, '/');
-    if (slash == nullptr) std::strcpy(dir, ".");
-    else if (slash == dir) dir[1] = '\0';
-    else *slash = '\0';
-    const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0 || errno == EINVAL;
-    close(fd);
-    return ok;
+// Creates temp (its last six characters X) under a name not taken yet, as mkstemp
+// does: owner-only (0600) whatever the umask, the X replaced by letters and digits.
+int create_unique(char* temp) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static unsigned long s_counter = 0;
+    char* x = temp + std::strlen(temp) - 6;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+                              (static_cast<unsigned long long>(now.tv_sec) << 20) ^
+                              (static_cast<unsigned long long>(getpid()) << 40);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned long long v = seed + 0x9E3779B97F4A7C15ull * ++s_counter;
+        for (int i = 0; i < 6; ++i, v /= 62) x[i] = kChars[v % 62];
+        const int fd = host_io_open(temp, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd != -EEXIST && fd != -EINTR) return fd;
+    }
+    return -EEXIST;
 }
 
 }  // namespace
@@ -62,10 +69,10 @@ int atomic_file_begin(const char* host_path, AtomicFile* file) {
         file->temp_path[0] = '\0';
         return -1;
     }
-    // mkostemp creates the file owner-only (0600), whatever the umask.
-    file->fd = mkostemp(file->temp_path, O_CLOEXEC);
+    file->fd = create_unique(file->temp_path);
     if (file->fd < 0) {
-        file->error = errno;
+        file->error = -file->fd;
+        file->fd = -1;
         file->temp_path[0] = '\0';
     }
     return file->fd;
@@ -73,11 +80,13 @@ int atomic_file_begin(const char* host_path, AtomicFile* file) {
 
 bool atomic_file_commit(AtomicFile* file) {
     if (file->fd < 0) return false;
-    bool ok = fsync(file->fd) == 0;
-    if (!ok) file->error = errno;
-    if (close(file->fd) != 0 && ok) {
+    int rc = host_io_fsync(file->fd);
+    bool ok = rc == 0;
+    if (!ok) file->error = -rc;
+    rc = host_io_close(file->fd);
+    if (rc != 0 && ok) {
         ok = false;
-        file->error = errno;
+        file->error = -rc;
     }
     file->fd = -1;
     if (ok && !host_rename_no_replace(file->temp_path, file->final_path)) {
@@ -86,15 +95,16 @@ bool atomic_file_commit(AtomicFile* file) {
     }
     if (!ok) unlink(file->temp_path);
     file->temp_path[0] = '\0';
-    if (ok && !sync_folder(file->final_path)) {
+    rc = ok ? host_io_sync_folder(file->final_path) : 0;
+    if (rc != 0) {
         // The file is whole under its name; only the folder's flush is in doubt.
-        file->error = errno;
+        file->error = -rc;
     }
     return ok;
 }
 
 void atomic_file_abort(AtomicFile* file) {
-    if (file->fd >= 0) close(file->fd);
+    if (file->fd >= 0) host_io_close(file->fd);
     file->fd = -1;
     if (file->temp_path[0] != '\0') unlink(file->temp_path);
     file->temp_path[0] = '\0';

@@ -153,18 +153,6 @@ int open_path(const char* path, int flags) {
     return fd;
 }
 
-// Flushes the folder that holds path, so that a name just made in it is on the disk.
-bool sync_folder_of(const char* path) {
-    std::string dir = path;
-    const size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const int rc = host_io_fsync(fd);
-    close(fd);
-    return rc == 0 || rc == -EINVAL;
-}
-
 int open_dos(const char* dos_name, int flags) {
     if (!dos_name_allowed(dos_name)) {
         g_last_error = DosError::bad_name;
@@ -280,7 +268,7 @@ int host_open(const char* host_path, HostOpen how) {
     const bool is_new = lstat(host_path, &before) != 0;
     const int fd = open_path(host_path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW);
     if (fd < 0) return -1;
-    if (fchmod(fd, 0600) != 0 || (is_new && !sync_folder_of(host_path))) {
+    if (fchmod(fd, 0600) != 0 || (is_new && host_io_sync_folder(host_path) != 0)) {
         g_last_error = error_of(errno);
         host_io_close(fd);
         return -1;
@@ -319,21 +307,14 @@ long dos_read(int handle, void* buffer, long count) {
 }
 
 long dos_write(int handle, const void* buffer, long count) {
-    long done = 0;
-    const char* p = static_cast<const char*>(buffer);
-    while (done < count) {
-        long n = host_io_write(handle, p + done, static_cast<size_t>(count - done));
-        if (n == -EINTR) continue;
-        if (n <= 0) {
-            // A write that takes nothing means the disk is full.
-            int err = n < 0 ? static_cast<int>(-n) : ENOSPC;
-            g_last_error = error_of(err);
-            if (done == 0 && err != ENOSPC) return -1;
-            break;
-        }
-        done += n;
+    if (count <= 0) return 0;
+    const HostWritten w = host_io_write_all(handle, buffer, static_cast<size_t>(count), nullptr, nullptr);
+    if (w.error != 0) {
+        // A write that takes nothing means the disk is full.
+        g_last_error = error_of(w.error);
+        if (w.count == 0 && w.error != ENOSPC) return -1;
     }
-    return done;
+    return static_cast<long>(w.count);
 }
 
 long dos_seek(int handle, long offset, DosSeek from) {

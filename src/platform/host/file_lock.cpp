@@ -1,4 +1,5 @@
-// Exclusive advisory locks on host files through flock on a descriptor of their own.
+// Exclusive advisory locks on host files through flock on a descriptor of their own,
+// opened and closed through the host calls of host_io.h.
 #include "platform/host/file_lock.h"
 
 #include <cerrno>
@@ -7,14 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/host_io.h"
+
 namespace {
 
 // Opens for locking without blocking on a FIFO or device and without taking a
 // terminal; a file the user may only write is still lockable.
 int open_for_lock(const char* host_path) {
-    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = open(host_path, O_RDONLY | flags);
-    if (fd < 0 && errno == EACCES) fd = open(host_path, O_WRONLY | flags);
+    const int flags = O_NONBLOCK | O_NOCTTY;
+    int fd = host_io_open(host_path, O_RDONLY | flags, 0);
+    if (fd == -EACCES) fd = host_io_open(host_path, O_WRONLY | flags, 0);
     return fd;
 }
 
@@ -24,13 +27,13 @@ FileLockResult file_lock_take(const char* host_path, FileLock* lock) {
     file_lock_release(lock);
     const int fd = open_for_lock(host_path);
     if (fd < 0) {
-        lock->error = errno;
+        lock->error = -fd;
         return FileLockResult::failed;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         lock->error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        close(fd);
+        host_io_close(fd);
         return FileLockResult::failed;
     }
     int rc;
@@ -38,7 +41,7 @@ FileLockResult file_lock_take(const char* host_path, FileLock* lock) {
     while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         const int error = errno;
-        close(fd);
+        host_io_close(fd);
         lock->error = error;
         return error == EWOULDBLOCK ? FileLockResult::in_use : FileLockResult::failed;
     }
@@ -50,7 +53,7 @@ FileLockResult file_lock_take(const char* host_path, FileLock* lock) {
 void file_lock_release(FileLock* lock) {
     if (lock->fd >= 0) {
         // Closing the only descriptor of this open drops the lock.
-        close(lock->fd);
+        host_io_close(lock->fd);
         lock->fd = -1;
     }
 }
