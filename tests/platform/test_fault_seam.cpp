@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
+#include "config/temp_dir_fixture.h"
 #include "platform/devices/printer_port.h"
 #include "platform/devices/serial_port.h"
 #include "platform/headless/faults.h"
@@ -20,33 +20,22 @@
 
 namespace {
 
-class FaultSeam : public ::testing::Test {
+class FaultSeam : public TempDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/telvara-seam-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        platform_reset_faults();
-    }
     void TearDown() override {
-        platform_reset_faults();
         serial_close(1);
         unsetenv("TELVARA_COM1");
-        std::filesystem::remove_all(dir);
+        TempDirTest::TearDown();
     }
-    std::string path(const char* name) const { return dir + "/" + name; }
     std::string read(const char* name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        const Bytes bytes = get(name);
+        return std::string(bytes.begin(), bytes.end());
     }
     size_t entries() const {
         size_t n = 0;
-        for (auto& e : std::filesystem::directory_iterator(dir)) n += e.exists() ? 1 : 0;
+        for (auto& e : std::filesystem::directory_iterator(root)) n += e.exists() ? 1 : 0;
         return n;
     }
-    std::string dir;
 };
 
 // Writes "abc" as a whole-or-absent file; true when it was committed.

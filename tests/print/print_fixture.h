@@ -39,7 +39,8 @@ inline std::string pad(const std::string& text, size_t width) {
     return s;
 }
 inline std::string blanks(size_t n) { return std::string(n, ' '); }
-inline std::string field_text(const char* field, size_t width) { return std::string(field, width); }
+// A field as stored, all its width (interchange's field_text trims it).
+inline std::string field_bytes(const char* field, size_t width) { return std::string(field, width); }
 
 // What every printing test stands on: a fresh screen and store, a frozen clock (the
 // card headings hold the date) and the printer in memory taking the jobs.
