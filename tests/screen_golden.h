@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/headless.h"
+#include "platform/core/cp437.h"
+#include "platform/headless/headless.h"
 
 // What a letter of the colour map stands for; -1 leaves that part unchecked.
 struct CellColour {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "interchange/text.h"
-#include "platform/dosfile.h"
+#include "platform/host/dosfile.h"
 #include "records/datafile.h"
 #include "records/names.h"
 #include "records/store.h"

@@ -14,10 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/dosfile.h"
+#include "platform/headless/faults.h"
+#include "platform/host/terminal.h"
 #include "whole_file.h"
-#include "platform/dosfile.h"
-#include "platform/faults.h"
-#include "platform/terminal.h"
 #include "screen/screen.h"
 
 using Bytes = std::vector<uint8_t>;

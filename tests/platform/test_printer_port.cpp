@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/devices/printer_port.h"
 #include "whole_file.h"
-#include "platform/printer_port.h"
 
 namespace {
 

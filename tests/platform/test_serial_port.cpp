@@ -15,8 +15,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/devices/serial_port.h"
 #include "whole_file.h"
-#include "platform/serial_port.h"
 
 namespace {
 
