@@ -147,7 +147,7 @@ void config_decode(const uint8_t* bytes, size_t length, SetupConfig* config) {
 }
 
 int config_read(const char* host_path, SetupConfig* config) {
-    const int handle = host_open_read(host_path);
+    const int handle = host_open_read_any_case(host_path);
     if (handle < 0) return 1;
     uint8_t bytes[kConfigFileSize];
     const long got = dos_read(handle, bytes, kConfigFileSize);
@@ -159,7 +159,7 @@ int config_read(const char* host_path, SetupConfig* config) {
 int config_write(const char* host_path, const SetupConfig& config) {
     // Update in place, never truncating: only the 121 bytes of the record are rewritten.
     // The file must still be there; one that has gone since it was read is not made again.
-    const int handle = host_open_update(host_path);
+    const int handle = host_open_update_any_case(host_path);
     if (handle < 0) return 1;
     uint8_t bytes[kConfigFileSize];
     encode(config, bytes);

@@ -27,21 +27,13 @@ constexpr int kKeptBackups = 99;
 // letter before a colon 3 (C:), and the current drive's number without a colon.
 int data_file_drive(const char* name);
 
-// Writes the store and the TagList to the backup and then to the data file, each
-// flushed to the disk, and empties the backup after a save that went through. The
-// data file is data_host_path, the host file found when its name was chosen; its DOS
-// name data_file gives the drive whose free space counts.
-// - The data file is never cut while no complete copy of its records is on the disk:
-//   without a backup on the disk there is no save (C: unmapped or full, a backup that
-//   cannot be written: a backup failure, the data file untouched). A free-space query
-//   that fails is no reason to skip the backup: it is written all the same.
-// - A backup that still holds records (left by a save that did not finish, maybe of
-//   another file) is the only copy of them: it is kept under the first free name
-//   KWF$$$01.FIL ... before the new backup is written, and kept_backup says where.
-// - The backup is never written through a symbolic link, is owner-only even when it
-//   existed, and is never the data file itself (that is a backup failure).
-// Free space needed on the data file's drive is what the file grows by beyond
-// records_on_disk records (a drive that cannot be asked is written all the same).
+// Writes the store and the TagList to the backup and then to data_host_path (the
+// host file of the DOS name data_file, whose drive's free space counts beyond
+// records_on_disk records), each flushed, and empties the backup after a save that
+// went through. The data file is never cut while no complete copy of its records is
+// on the disk: no backup (C: unmapped or full, the backup the data file itself) is a
+// backup failure with the data file untouched. A backup that still holds records is
+// kept first (kept_backup names it).
 SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk);
 // True when a backup on C: (of any name under which the system keeps one) is the host
 // file given: such a file is refused as a data file.

@@ -144,7 +144,7 @@ TEST_F(DosFileTest, AppendOpenOrCreateAndSeekKeepWhatTheFileHolds) {
     EXPECT_TRUE(dos_close(h));
 
     make_file("Telvra.Cfg", "abc");
-    h = host_open_read((root + "/TELVRA.CFG").c_str());  // a host path, its last part found by case
+    h = host_open_read_any_case((root + "/TELVRA.CFG").c_str());  // a host path, its last part found by case
     ASSERT_GE(h, 0);
     EXPECT_EQ(dos_read(h, &c, 1), 1);
     EXPECT_EQ(c, 'a');
@@ -169,7 +169,7 @@ TEST_F(DosFileTest, EveryFailedOpenGivesItsReasonAndTheReasonItsText) {
         {"update a directory", dos_open_or_create, "D:\\SUB", DosError::is_directory, "is a directory"},
         {"append on an unmapped drive", dos_open_append, "E:\\A.FIL", DosError::drive_not_mapped,
          "drive not mapped"},
-        {"read a missing host path", host_open_read, missing_host, DosError::file_not_found, "file not found"},
+        {"read a missing host path", host_open_read_any_case, missing_host, DosError::file_not_found, "file not found"},
     };
     for (const Case& c : cases) {
         EXPECT_LT(c.open(c.name.c_str()), 0) << c.what;

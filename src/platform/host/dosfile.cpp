@@ -287,8 +287,8 @@ long long host_file_size(const char* host_path) {
     return static_cast<long long>(st.st_size);
 }
 
-int host_open_read(const char* host_path) { return open_host(host_path, O_RDONLY); }
-int host_open_update(const char* host_path) { return open_host(host_path, O_RDWR); }
+int host_open_read_any_case(const char* host_path) { return open_host(host_path, O_RDONLY); }
+int host_open_update_any_case(const char* host_path) { return open_host(host_path, O_RDWR); }
 
 long dos_read(int handle, void* buffer, long count) {
     long done = 0;

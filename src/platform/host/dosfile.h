@@ -29,8 +29,8 @@ int dos_create(const char* dos_name);               // create or truncate
 int dos_open_or_create(const char* dos_name);       // read and write, created when missing, not truncated
 int dos_open_append(const char* dos_name);          // read and write, every write at the end; created when missing
 // The same for a host path, its last part found as host_find_path finds it.
-int host_open_read(const char* host_path);
-int host_open_update(const char* host_path);       // read and write, not truncated
+int host_open_read_any_case(const char* host_path);
+int host_open_update_any_case(const char* host_path);  // read and write, not truncated
 
 // Opens on a host path taken as it is, with no lookup: the data file is found once,
 // when its name is chosen (dos_host_path), and every later open reaches that same

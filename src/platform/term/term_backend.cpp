@@ -100,12 +100,13 @@ int capture_char(int c) {
     return c;
 }
 
-bool present(const char* cap) { return cap != nullptr && cap != reinterpret_cast<const char*>(-1); }
+// Whether the terminal has the capability (terminfo gives nullptr or -1 when not).
+bool terminal_has(const char* cap) { return cap != nullptr && cap != reinterpret_cast<const char*>(-1); }
 
 // A capability string with its padding worked out, as the terminal is sent it.
 std::string expand(const char* cap) {
     std::string text;
-    if (!present(cap)) return text;
+    if (!terminal_has(cap)) return text;
     if (std::strstr(cap, "$<") == nullptr) return text.assign(cap);
     g_capture = &text;
     tputs(cap, 1, capture_char);
@@ -113,8 +114,11 @@ std::string expand(const char* cap) {
     return text;
 }
 
-std::string expand1(const char* cap, int a) { return present(cap) ? expand(tiparm(cap, a)) : std::string(); }
-std::string expand2(const char* cap, int a, int b) { return present(cap) ? expand(tiparm(cap, a, b)) : std::string(); }
+// A parameterised capability with its parameters filled in, padding worked out.
+std::string expand_with(const char* cap, int a) { return terminal_has(cap) ? expand(tiparm(cap, a)) : std::string(); }
+std::string expand_with(const char* cap, int a, int b) {
+    return terminal_has(cap) ? expand(tiparm(cap, a, b)) : std::string();
+}
 
 std::string utf8(char32_t u) {
     char bytes[4];
@@ -133,13 +137,13 @@ void load_caps() {
     RenderCaps& caps = g_caps;
     for (auto& row : caps.cup_ready)
         for (bool& ready : row) ready = false;
-    caps.cup_expand = [](int row, int col) { return expand2(cursor_address, row - 1, col - 1); };
-    caps.hpa.reset([](int c) { return expand1(column_address, c - 1); });
-    caps.cuf.reset([](int n) { return expand1(parm_right_cursor, n); });
-    caps.cub.reset([](int n) { return expand1(parm_left_cursor, n); });
-    caps.vpa.reset([](int r) { return expand1(row_address, r - 1); });
-    caps.cud.reset([](int n) { return expand1(parm_down_cursor, n); });
-    caps.cuu.reset([](int n) { return expand1(parm_up_cursor, n); });
+    caps.cup_expand = [](int row, int col) { return expand_with(cursor_address, row - 1, col - 1); };
+    caps.hpa.reset([](int c) { return expand_with(column_address, c - 1); });
+    caps.cuf.reset([](int n) { return expand_with(parm_right_cursor, n); });
+    caps.cub.reset([](int n) { return expand_with(parm_left_cursor, n); });
+    caps.vpa.reset([](int r) { return expand_with(row_address, r - 1); });
+    caps.cud.reset([](int n) { return expand_with(parm_down_cursor, n); });
+    caps.cuu.reset([](int n) { return expand_with(parm_up_cursor, n); });
     caps.cuf1 = expand(cursor_right);
     caps.cub1 = expand(cursor_left);
     caps.cud1 = expand(cursor_down);
@@ -152,19 +156,19 @@ void load_caps() {
     caps.bold = expand(enter_bold_mode);
     caps.blink = expand(enter_blink_mode);
     caps.reverse = expand(enter_reverse_mode);
-    bool ansi = present(set_a_foreground) && present(set_a_background);
-    bool pc = present(set_foreground) && present(set_background);
+    bool ansi = terminal_has(set_a_foreground) && terminal_has(set_a_background);
+    bool pc = terminal_has(set_foreground) && terminal_has(set_background);
     caps.colours = !(ansi || pc) || max_colors < 8 ? 0 : max_colors >= 16 ? 16 : 8;
     for (int c = 0; c < 16; ++c) {
         int shown = caps.colours == 16 ? c : c & 7;
         if (caps.colours == 0) caps.fg[c].clear();
-        else if (ansi) caps.fg[c] = expand1(set_a_foreground, kAnsiColour[shown & 7] + (shown & 8));
-        else caps.fg[c] = expand1(set_foreground, shown);
+        else if (ansi) caps.fg[c] = expand_with(set_a_foreground, kAnsiColour[shown & 7] + (shown & 8));
+        else caps.fg[c] = expand_with(set_foreground, shown);
     }
     for (int c = 0; c < 8; ++c) {
         if (caps.colours == 0) caps.bg[c].clear();
-        else if (ansi) caps.bg[c] = expand1(set_a_background, kAnsiColour[c]);
-        else caps.bg[c] = expand1(set_background, c);
+        else if (ansi) caps.bg[c] = expand_with(set_a_background, kAnsiColour[c]);
+        else caps.bg[c] = expand_with(set_background, c);
     }
     caps.am = auto_right_margin;
     caps.xenl = eat_newline_glitch;
@@ -174,11 +178,11 @@ void load_caps() {
     caps.smam = expand(enter_am_mode);
     caps.smir = expand(enter_insert_mode);
     caps.rmir = expand(exit_insert_mode);
-    caps.ich1 = present(insert_character) ? expand(insert_character) : expand1(parm_ich, 1);
+    caps.ich1 = terminal_has(insert_character) ? expand(insert_character) : expand_with(parm_ich, 1);
     // The repeat is used only where it is the character followed by a tail that does
     // not depend on the character.
     caps.rep_tail.reset([](int n) {
-        if (n < 2 || !present(repeat_char)) return std::string();
+        if (n < 2 || !terminal_has(repeat_char)) return std::string();
         std::string a = expand(tiparm(repeat_char, 'a', n));
         std::string b = expand(tiparm(repeat_char, 'b', n));
         if (a.size() > 1 && a[0] == 'a' && b[0] == 'b' && a.compare(1, std::string::npos, b, 1) == 0)
@@ -472,7 +476,7 @@ void platform_open() {
             std::exit(1);
         }
         set_term(g_screen);
-        if (!present(cursor_address)) refuse_terminal();
+        if (!terminal_has(cursor_address)) refuse_terminal();
         cbreak();
         noecho();
         nonl();
