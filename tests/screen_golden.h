@@ -1,62 +1,107 @@
-// A region of the headless screen as a test expects it: its rows as text (UTF-8, each
-// character the picture of its cell's code page 437 byte) and its colours as a map of
-// one letter per cell, the letters named in a legend. expect_screen compares every
-// cell and reports the rows that differ, expected above actual, with a caret under
-// each differing column. A blank cell's colour map entry is usually the digit of its
-// background, which leaves its text colour (never seen) unchecked. golden_source prints a region in this form, for writing a
+// Screens as a test expects them: each checked row of the headless screen as one line
+// "ROW|text|colours|", the text in UTF-8 (each character the picture of its cell's
+// code page 437 byte, from column left on) and beside it one letter per cell for its
+// colours, the letters named in a legend. A digit stands by convention for a blank
+// cell of that background, whose text colour (never seen) is left unchecked; a blank
+// in the colour half leaves the cell's colours unchecked. expect_screen compares every
+// cell given and reports the rows that differ, expected above actual, with a caret
+// under each differing column; golden_source prints a region in this form, to write a
 // new golden from a screen that has been checked by eye.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/cp437.h"
 #include "platform/headless/headless.h"
 
-// What a letter of the colour map stands for; -1 leaves that part unchecked.
+// What a letter of the colour half stands for; -1 leaves that part unchecked.
 struct CellColour {
     char key;
-    int colour;          // as headless_colour: 0-15, plus 16 when blinking
-    int background = -1; // 0-7
+    int colour;           // as headless_colour: 0-15, plus 16 when blinking
+    int background = -1;  // 0-7
 };
 
 struct ScreenGolden {
-    int top = 1;
-    int left = 1;
-    std::vector<std::string> rows;          // one per screen row from top, each from left
-    std::vector<std::string> colours = {};  // one per row (or fewer); a blank: unchecked
-    std::vector<CellColour> legend = {};
+    int left = 1;                    // the screen column of each row's first character
+    std::vector<CellColour> legend;  // the letters of the colour halves
+    const char* rows;                // lines "ROW|text|colours|", blank lines ignored
 };
 
 namespace golden_detail {
 
-// The cells of a golden row: UTF-8 decoded, each character back to its byte.
-inline std::vector<int> row_bytes(const std::string& utf8) {
-    static const std::vector<int> by_char = [] {
-        std::vector<int> map(0x10000, -1);
-        for (int b = 255; b >= 1; --b) map[cp437_unicode(static_cast<uint8_t>(b))] = b;
-        map[' '] = ' ';
-        return map;
-    }();
-    std::vector<int> out;
+inline std::vector<char32_t> decode(const std::string& utf8) {
+    std::vector<char32_t> out;
     for (size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<uint8_t>(utf8[i]);
         const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
         char32_t u = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
         for (int k = 1; k <= extra && i + k < utf8.size(); ++k) u = (u << 6) | (utf8[i + k] & 0x3F);
         i += 1 + extra;
-        out.push_back(u < by_char.size() ? by_char[u] : -1);
+        out.push_back(u);
     }
     return out;
+}
+
+// The byte whose picture the character is (-1 for none).
+inline int byte_of(char32_t u) {
+    static const std::vector<int> by_char = [] {
+        std::vector<int> map(0x10000, -1);
+        for (int b = 255; b >= 1; --b) map[cp437_unicode(static_cast<uint8_t>(b))] = b;
+        map[' '] = ' ';
+        return map;
+    }();
+    return u < by_char.size() ? by_char[u] : -1;
 }
 
 inline std::string picture(int byte) {
     char bytes[4];
     return std::string(bytes, utf8_encode(byte == 0 ? U' ' : cp437_unicode(static_cast<uint8_t>(byte)), bytes));
+}
+
+inline std::string utf8(const std::vector<char32_t>& text) {
+    std::string out;
+    char bytes[4];
+    for (char32_t u : text) out.append(bytes, utf8_encode(u, bytes));
+    return out;
+}
+
+struct Row {
+    int row;
+    std::vector<char32_t> text;
+    std::string colours;
+};
+
+// The rows of a golden; a line of another form is reported and left out.
+inline std::vector<Row> parse_rows(const char* rows, std::string* problems) {
+    std::vector<Row> out;
+    const std::string all(rows);
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(start, end - start);
+        start = end + 1;
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.empty()) continue;
+        const size_t bar = line.find('|');
+        const std::vector<char32_t> rest = decode(bar == std::string::npos ? "" : line.substr(bar + 1));
+        const size_t n = rest.size() >= 3 ? (rest.size() - 2) / 2 : 0;
+        if (bar == std::string::npos || rest.size() < 3 || rest.size() % 2 != 0 || rest[n] != U'|' ||
+            rest.back() != U'|') {
+            *problems += "not a golden row: " + line + "\n";
+            continue;
+        }
+        Row r{std::atoi(line.c_str()), std::vector<char32_t>(rest.begin(), rest.begin() + n), ""};
+        for (size_t i = n + 1; i + 1 < rest.size(); ++i) r.colours += static_cast<char>(rest[i]);
+        out.push_back(r);
+    }
+    return out;
 }
 
 inline int screen_byte(int row, int col) { return static_cast<uint8_t>(headless_text(row, col, 1)[0]); }
@@ -69,20 +114,26 @@ inline bool colour_matches(const CellColour& c, int row, int col) {
 // The letter the cell's colours show as: the expected one when it fits, else the
 // first of the legend that fits it exactly, else one that fits with a part unchecked,
 // else '?'.
-inline char colour_key(const ScreenGolden& g, char expected, int row, int col) {
-    for (const CellColour& c : g.legend)
+inline char colour_key(const std::vector<CellColour>& legend, char expected, int row, int col) {
+    for (const CellColour& c : legend)
         if (c.key == expected && colour_matches(c, row, col)) return expected;
-    for (const CellColour& c : g.legend)
+    for (const CellColour& c : legend)
         if (c.colour >= 0 && c.background >= 0 && colour_matches(c, row, col)) return c.key;
-    for (const CellColour& c : g.legend)
+    for (const CellColour& c : legend)
         if (colour_matches(c, row, col)) return c.key;
     return '?';
 }
 
-inline bool in_legend(const ScreenGolden& g, char key) {
-    for (const CellColour& c : g.legend)
+inline bool in_legend(const std::vector<CellColour>& legend, char key) {
+    for (const CellColour& c : legend)
         if (c.key == key) return true;
     return false;
+}
+
+inline std::string carets(const std::vector<bool>& differs) {
+    std::string s;
+    for (bool d : differs) s += d ? '^' : ' ';
+    return s;
 }
 
 // The letter of a text colour (k b g c r m o w for 0-7, K B G C R M Y W for 8-15), or
@@ -100,81 +151,50 @@ inline char free_key(const std::vector<std::pair<std::pair<int, int>, char>>& ta
     return '?';
 }
 
-inline std::string carets(const std::vector<bool>& differs) {
-    std::string s;
-    for (bool d : differs) s += d ? '^' : ' ';
-    return s;
-}
-
 }  // namespace golden_detail
 
 inline void expect_screen(const ScreenGolden& g, std::source_location where = std::source_location::current()) {
     using namespace golden_detail;
     std::string report;
-    for (const std::string& map : g.colours)
-        for (char key : map)
-            if (key != ' ' && !in_legend(g, key)) report += std::string("colour map letter '") + key + "' is not in the legend\n";
-    for (size_t r = 0; r < g.rows.size(); ++r) {
-        const int row = g.top + static_cast<int>(r);
-        const std::vector<int> want = row_bytes(g.rows[r]);
-        std::string actual;
-        std::vector<bool> differs;
+    for (const Row& r : parse_rows(g.rows, &report)) {
+        std::string text, colours;
+        std::vector<bool> text_differs, colour_differs;
         bool any = false;
-        for (size_t i = 0; i < want.size(); ++i) {
-            const int got = screen_byte(row, g.left + static_cast<int>(i));
-            actual += picture(got);
-            differs.push_back(got != want[i]);
-            any = any || got != want[i];
-        }
-        if (any)
-            report += "row " + std::to_string(row) + " text\n  expected |" + g.rows[r] + "|\n  actual   |" + actual +
-                      "|\n            " + carets(differs) + "\n";
-    }
-    for (size_t r = 0; r < g.colours.size(); ++r) {
-        const int row = g.top + static_cast<int>(r);
-        const std::string& want = g.colours[r];
-        std::string actual, unknown;
-        std::vector<bool> differs;
-        bool any = false;
-        for (size_t i = 0; i < want.size(); ++i) {
+        for (size_t i = 0; i < r.text.size(); ++i) {
             const int col = g.left + static_cast<int>(i);
-            if (want[i] == ' ') {
-                actual += ' ';
-                differs.push_back(false);
-                continue;
-            }
-            const char got = colour_key(g, want[i], row, col);
-            actual += got;
-            differs.push_back(got != want[i]);
-            if (got != want[i]) {
-                any = true;
-                if (got == '?')
-                    unknown += " " + std::to_string(col) + ":" + std::to_string(headless_colour(row, col)) + "/" +
-                               std::to_string(headless_bg(row, col));
-            }
+            const int got = screen_byte(r.row, col);
+            text += picture(got);
+            text_differs.push_back(got != byte_of(r.text[i]));
+            const char want = r.colours[i];
+            const char key = want == ' ' ? ' ' : colour_key(g.legend, want, r.row, col);
+            colours += key;
+            colour_differs.push_back(key != want);
+            if (want != ' ' && !in_legend(g.legend, want))
+                report += std::string("row ") + std::to_string(r.row) + ": '" + want + "' is not in the legend\n";
+            any = any || text_differs.back() || colour_differs.back();
         }
         if (any)
-            report += "row " + std::to_string(row) + " colours\n  expected |" + want + "|\n  actual   |" + actual +
-                      "|\n            " + carets(differs) + "\n" +
-                      (unknown.empty() ? "" : "  ? (column:colour/background):" + unknown + "\n");
+            report += "row " + std::to_string(r.row) + "\n  expected |" + utf8(r.text) + "|" + r.colours +
+                      "|\n  actual   |" + text + "|" + colours + "|\n            " + carets(text_differs) + " " +
+                      carets(colour_differs) + "\n";
     }
     if (!report.empty())
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "the screen from row " << g.top << ", column " << g.left << " differs:\n" << report;
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << "the screen from column " << g.left << " differs ('?': colours of none of the legend):\n" << report;
 }
 
-// The region as the source of a ScreenGolden: a legend letter for each pair of text
-// colour and background found in it, and for blank cells the digit of the background.
+// Rows top to bottom of the screen from column left to right as the rows of a
+// ScreenGolden, with its legend: a letter for each pair of text colour and background
+// found there, and for blank cells the digit of the background.
 inline std::string golden_source(int top, int left, int bottom, int right) {
     using namespace golden_detail;
     std::vector<std::pair<std::pair<int, int>, char>> pairs;
-    std::string rows, colours;
+    std::string rows;
     for (int row = top; row <= bottom; ++row) {
         std::string text, map;
         for (int col = left; col <= right; ++col) {
             const int b = screen_byte(row, col);
-            const std::string p = picture(b);
-            text += p == "\"" || p == "\\" ? "\\" + p : p;
-            // A blank shows only its background: its digit checks nothing else.
+            text += picture(b);
             const bool blank = b == ' ' || b == 0;
             const std::pair<int, int> pair{blank ? -1 : headless_colour(row, col), headless_bg(row, col)};
             size_t k = 0;
@@ -183,13 +203,11 @@ inline std::string golden_source(int top, int left, int bottom, int right) {
                 pairs.push_back({pair, blank ? static_cast<char>('0' + pair.second) : free_key(pairs, pair.first)});
             map += pairs[k].second;
         }
-        rows += "    \"" + text + "\",\n";
-        colours += "    \"" + map + "\",\n";
+        rows += "    " + std::to_string(row) + "|" + text + "|" + map + "|\n";
     }
     std::string legend;
     for (const auto& [pair, key] : pairs)
         legend += "{'" + std::string(1, key) + "', " + std::to_string(pair.first) + ", " + std::to_string(pair.second) +
                   "}, ";
-    return ".top = " + std::to_string(top) + ", .left = " + std::to_string(left) + ",\n.rows = {\n" + rows +
-           "},\n.colours = {\n" + colours + "},\n.legend = {" + legend + "},\n";
+    return ".left = " + std::to_string(left) + ", .legend = {" + legend + "}, .rows = R\"(\n" + rows + ")\"\n";
 }

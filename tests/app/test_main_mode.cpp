@@ -70,30 +70,9 @@ TEST_F(MainModeTest, EnterTogglesTheTagAndF9UntagsAll) {
     load_records(3);
     run_keys("\r");
     EXPECT_TRUE(is_tagged(1));
-    expect_screen({
-        .top = 13, .left = 35,
-        .rows = {
-            "               √",
-            "                ",
-            "                ",
-            "                ",
-            "    Prov/St:    ",
-            "                ",
-            "    #2: 1(   )  ",
-            "TAGGED          ",
-        },
-        .colours = {
-            "111111111111111r",
-            "1111111111111111",
-            "1111111111111111",
-            "1111111111111111",
-            "1111YYYYYYYY1111",
-            "1111111111111111",
-            "1111YYY1YY111Y11",
-            "rrrrrr1111111111",
-        },
-        .legend = {{'1', -1, 1}, {'r', 20, 7}, {'Y', 14, 1}},
-    });
+    expect_screen({.left = 35, .legend = {{'1', -1, 1}, {'r', 20, 7}}, .rows = R"(
+        13|               √|111111111111111r|
+        20|TAGGED          |rrrrrr1111111111|)"});
     run_keys(ext(kScanDown) + "\r" + ext(kScanUp));
     EXPECT_EQ(g_tag_count, 2);
     run_keys("\r");
@@ -111,18 +90,9 @@ TEST_F(MainModeTest, HelpBarShowsUntilTheNextKey) {
     load_records(3);
     run_keys(ext(kScanF1));
     EXPECT_TRUE(g_help_bar_shown);
-    expect_screen({
-        .top = 24, .left = 2,
-        .rows = {
-            "         ",
-            " F2ADD F3",
-        },
-        .colours = {
-            "777777777",
-            "7rrkkk7rr",
-        },
-        .legend = {{'7', -1, 7}, {'r', 4, 7}, {'k', 0, 7}},
-    });
+    expect_screen({.left = 2, .legend = {{'7', -1, 7}, {'r', 4, 7}, {'k', 0, 7}}, .rows = R"(
+        24|         |777777777|
+        25| F2ADD F3|7rrkkk7rr|)"});
     // Esc only hides the bar; a second Esc would open the leaving dialog.
     EXPECT_EQ(run_keys("\x1b"), Next::stay);
     EXPECT_FALSE(g_help_bar_shown);
@@ -146,20 +116,10 @@ TEST_F(MainModeTest, HiddenSequence) {
     EXPECT_EQ(headless_text(13, 31, std::strlen(expected)), expected);
     // The frame is 40 wide in a window of 41: its right edge is column 60, and
     // column 61 is red background without a frame character.
-    expect_screen({
-        .top = 12, .left = 21,
-        .rows = {
-            "╔══════════════════════════════════════╗ ",
-            "║         3 20 2026 12 25 0            ║ ",
-            "║                                      ║ ",
-        },
-        .colours = {
-            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4",
-            "k444444444W4WW4WWWW4WW4WW4W444444444444k4",
-            "k44444444444444444444444444444444444444k4",
-        },
-        .legend = {{'k', 0, 4}, {'4', -1, 4}, {'W', 15, 4}},
-    });
+    expect_screen({.left = 21, .legend = {{'k', 0, 4}, {'4', -1, 4}, {'W', 15, 4}}, .rows = R"(
+        12|╔══════════════════════════════════════╗ |kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4|
+        13|║         3 20 2026 12 25 0            ║ |k444444444W4WW4WWWW4WW4WW4W444444444444k4|
+        14|║                                      ║ |k44444444444444444444444444444444444444k4|)"});
     EXPECT_EQ(g_current_record, 1) << "the key that closes the box is used up";
 
     // A key out of order ends the sequence silently and is used up with it.

@@ -48,92 +48,26 @@ Bytes with_head(Bytes b, const Bytes& head) {
 TEST_F(ModemSetup, PortListWaitsUnderTheTitleWithTheSaveLabel) {
     run_and_look("");
     // 7, 4: highlighted
-    expect_screen({
-        .top = 5, .left = 2,
-        .rows = {
-            "     Modem     ",
-            " ╔═══════════╗ ",
-            " ║ COM1      ║√",
-            " ║ COM2      ║ ",
-            " ╚═══════════╝ ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "               ",
-            "F10=SAVE       ",
-        },
-        .colours = {
-            "74444kkkkk44447",
-            "7aaaaaaaaaaaaa7",
-            "7aWWWWW444444ar",
-            "7a7aaaa777777a7",
-            "7aaaaaaaaaaaaa7",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "777777777777777",
-            "WWWWWWWW7777777",
-        },
-        .legend = {{'7', -1, 7}, {'4', -1, 4}, {'k', 0, 4}, {'a', 0, 7}, {'W', 31, 4}, {'r', 4, 7}},
-    });
+    expect_screen({.left = 2, .legend = {{'7', -1, 7}, {'4', -1, 4}, {'k', 0, 4}, {'a', 0, 7}, {'W', 31, 4}, {'r', 4, 7}}, .rows = R"(
+         5|     Modem     |74444kkkkk44447|
+         6| ╔═══════════╗ |7aaaaaaaaaaaaa7|
+         7| ║ COM1      ║√|7aWWWWW444444ar|
+         8| ║ COM2      ║ |7a7aaaa777777a7|
+        24|F10=SAVE       |WWWWWWWW7777777|)"});
 }
 
 TEST_F(ModemSetup, DialoutBoxWaitsWithTheDigitsOnBlack) {
     std::strcpy(g_dialout, "9 ");
     run_and_look(kEnter + kDown + kEnter);
     // Both lists stay, the chosen entries white on red, the marks beside them.
-    expect_screen({
-        .top = 7, .left = 3,
-        .rows = {
-            "║ COM1      ║√",
-            "║ COM2      ║ ",
-            "╚═══════════╝ ",
-            "╔═══════════╗ ",
-            "║ TONE      ║ ",
-            "║ PULSE     ║√",
-            "╚═══════════╝ ",
-            "╔═══════════╗ ",
-            "║ Dialout # ║ ",
-            "║           ║ ",
-            "║    9      ║ ",
-            "╚═══════════╝ ",
-        },
-        .colours = {
-            "kWWWWW444444kr",
-            "k7kkkk777777k7",
-            "kkkkkkkkkkkkk7",
-            "kkkkkkkkkkkkk7",
-            "k7kkkk777777k7",
-            "kWWWWWW44444kr",
-            "kkkkkkkkkkkkk7",
-            "kkkkkkkkkkkkk7",
-            "k4WWWWWWW4W4k7",
-            "k77777777777k7",
-            "k7777a077777k7",
-            "kkkkkkkkkkkkk7",
-        },
-        .legend = {{'k', 0, 7}, {'W', 15, 4}, {'4', -1, 4}, {'r', 4, 7}, {'7', -1, 7}, {'a', 15, 0}, {'0', -1, 0}},
-    });
+    expect_screen({.left = 3, .legend = {{'k', 0, 7}, {'W', 15, 4}, {'4', -1, 4}, {'r', 4, 7}, {'7', -1, 7}, {'a', 15, 0}, {'0', -1, 0}}, .rows = R"(
+         7|║ COM1      ║√|kWWWWW444444kr|
+        11|║ TONE      ║ |k7kkkk777777k7|
+        12|║ PULSE     ║√|kWWWWWW44444kr|
+        14|╔═══════════╗ |kkkkkkkkkkkkk7|
+        15|║ Dialout # ║ |k4WWWWWWW4W4k7|
+        17|║    9      ║ |k7777a077777k7|
+        18|╚═══════════╝ |kkkkkkkkkkkkk7|)"});
     EXPECT_EQ(g_cursor_row, 17);
     EXPECT_EQ(g_cursor_col, 8);
     EXPECT_EQ(g_cursor_shape, CursorShape::underline);

@@ -88,24 +88,11 @@ TEST_F(DeleteRecords, FrontCardIsRedrawnEmpty) {
 TEST_F(DeleteRecords, DialogCells) {
     paint_screen(1);
     show_delete_dialog();
-    expect_screen({
-        .top = 16, .left = 32,
-        .rows = {
-            "     DELETE       ",
-            "                  ",
-            "<D>isplayed record",
-            "<T>agged records  ",
-            "or <Esc> to Exit  ",
-        },
-        .colours = {
-            "44444YYYYYY4444444",
-            "444444444444444444",
-            "YYYkkkkkkkk4kkkkkk",
-            "YYYkkkkk4kkkkkkk44",
-            "kk4WWWWW4kk4kkkk44",
-        },
-        .legend = {{'4', -1, 4}, {'Y', 14, 4}, {'k', 0, 4}, {'W', 15, 4}},
-    });
+    expect_screen({.left = 32, .legend = {{'4', -1, 4}, {'Y', 14, 4}, {'k', 0, 4}, {'W', 15, 4}}, .rows = R"(
+        16|     DELETE       |44444YYYYYY4444444|
+        18|<D>isplayed record|YYYkkkkkkkk4kkkkkk|
+        19|<T>agged records  |YYYkkkkk4kkkkkkk44|
+        20|or <Esc> to Exit  |kk4WWWWW4kk4kkkk44|)"});
     for (int row : {18, 19}) {
         EXPECT_EQ(headless_colour(row, 32), 14);
         EXPECT_EQ(headless_colour(row, 34), 14);

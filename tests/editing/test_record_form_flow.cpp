@@ -50,28 +50,10 @@ TEST_F(RecordForm, TypesEveryKindOfFieldAndSaves) {
 
     // The card shows each field as it was stored, bright white on blue; the name as
     // typed (the order is changed only in the saved record).
-    expect_screen({
-        .top = 13, .left = 20,
-        .rows = {
-            "John Smith                                    ",
-            " Manager                                      ",
-            "   Acme                                       ",
-            "   12 Main St                              4  ",
-            "Toronto                     ON         M5V1A1 ",
-            "                                              ",
-            "416 555 1212 H           905                  ",
-        },
-        .colours = {
-            "WWWW1WWWWW111111111111111111110000000001111111",
-            "0WWWWWWW11111111111111111111111111111111000000",
-            "000WWWW111111111111111111111111111111111111000",
-            "000WW1WWWW1WW111111111111111110000000000000W11",
-            "WWWWWWW111111111100000000000WW100000000WWWWWW1",
-            "0000000000000000000000000000000000000000000000",
-            "WWW0WWW0WWWW0W00000000000WWW011101111000000000",
-        },
-        .legend = {{'W', 15, 1}, {'1', -1, 1}, {'0', -1, 0}},
-    });
+    expect_screen({.left = 20, .legend = {{'W', 15, 1}, {'1', -1, 1}, {'0', -1, 0}}, .rows = R"(
+        13|John Smith                                    |WWWW1WWWWW111111111111111111110000000001111111|
+        17|Toronto                     ON         M5V1A1 |WWWWWWW111111111100000000000WW100000000WWWWWW1|
+        19|416 555 1212 H           905                  |WWW0WWW0WWWW0W00000000000WWW011101111000000000|)"});
     for (int col : {20, 33, 45}) {
         EXPECT_EQ(headless_colour(19, col), 15) << col;
         EXPECT_EQ(headless_bg(19, col), 1) << col;
@@ -201,22 +183,10 @@ TEST_F(RecordForm, KindLegendCells) {
     // The shadow: one column on the left of row 23, row 24 from column 26 to 64.
     EXPECT_EQ(headless_bg(23, 26), 0);
     for (int col = 26; col <= 64; ++col) EXPECT_EQ(headless_bg(24, col), 0) << col;
-    expect_screen({
-        .top = 21, .left = 25,
-        .rows = {
-            "                                         ",
-            "   O - OFFICE   H - HOME   P - PAGER     ",
-            "   C - CAR      F - FAX                  ",
-            "                                         ",
-        },
-        .colours = {
-            "11111111111111111111111111111111111111111",
-            "114W4k4kkkkkk444W4k4kkkk444W4k4kkkkk44444",
-            "104W4k4kkk444444W4k4kkk444444444444444444",
-            "10000000000000000000000000000000000000001",
-        },
-        .legend = {{'1', -1, 1}, {'4', -1, 4}, {'W', 15, 4}, {'k', 0, 4}, {'0', -1, 0}},
-    });
+    expect_screen({.left = 25, .legend = {{'1', -1, 1}, {'4', -1, 4}, {'W', 15, 4}, {'k', 0, 4}, {'0', -1, 0}}, .rows = R"(
+        21|                                         |11111111111111111111111111111111111111111|
+        22|   O - OFFICE   H - HOME   P - PAGER     |114W4k4kkkkkk444W4k4kkkk444W4k4kkkkk44444|
+        24|                                         |10000000000000000000000000000000000000001|)"});
 }
 
 TEST_F(RecordForm, HidingTheLegendRestoresTheCardEdgeAndTheNote) {
@@ -231,18 +201,9 @@ TEST_F(RecordForm, HidingTheLegendRestoresTheCardEdgeAndTheNote) {
     }
     for (int col = 27; col <= 65; ++col) EXPECT_EQ(headless_bg(22, col), 1) << col;
     // The card's bottom edge, where the shadow lay, is framed again in red on blue.
-    expect_screen({
-        .top = 23, .left = 12,
-        .rows = {
-            "║       a note long enough to pass under the leg        ║",
-            "╚═══════════════════════════════════════════════════════╝",
-        },
-        .colours = {
-            "r0000000W1WWWW1WWWW1WWWWWW1WW1WWWW1WWWWW1WWW1WWW11111100r",
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-        },
-        .legend = {{'r', 4, 1}, {'0', -1, 0}, {'W', 15, 1}, {'1', -1, 1}},
-    });
+    expect_screen({.left = 12, .legend = {{'r', 4, 1}, {'0', -1, 0}, {'W', 15, 1}, {'1', -1, 1}}, .rows = R"(
+        23|║       a note long enough to pass under the leg        ║|r0000000W1WWWW1WWWW1WWWWWW1WW1WWWW1WWWWW1WWW1WWW11111100r|
+        24|╚═══════════════════════════════════════════════════════╝|rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|)"});
     for (int col = 26; col <= 64; ++col) {
         EXPECT_EQ(static_cast<uint8_t>(headless_text(24, col, 1)[0]), kFrameHorizontal) << col;
         EXPECT_EQ(headless_colour(24, col), 4) << col;

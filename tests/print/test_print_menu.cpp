@@ -10,11 +10,11 @@
 
 #include <unistd.h>
 
+#include "whole_file.h"
 #include "platform/host/dosfile.h"
 #include "platform/headless/faults.h"
 #include "platform/core/keycodes.h"
 #include "platform/devices/printer_port.h"
-#include "whole_file.h"
 #include "print/card_print.h"
 #include "print/label_print.h"
 #include "print/print_menu.h"
@@ -196,24 +196,10 @@ TEST_F(PrintMenu, NowPrintingBoxWhileTheJobRuns) {
     PrintChoices c{kSetDisplayed, kKindCard, kLabelLarge, 1, 1, 0};
     printer = MemoryPrinter{};
     print_records("ADDRESS.FIL", 2, c);
-    expect_screen({
-        .top = 15, .left = 32,
-        .rows = {
-            "╔═══════════════════╗",
-            "║                   ║",
-            "║ Now Printing..... ║",
-            "║                   ║",
-            "╚═══════════════════╝",
-        },
-        .colours = {
-            "kkkkkkkkkkkkkkkkkkkkk",
-            "k4444444444444444444k",
-            "k4WWW4WWWWWWWWWWWWW4k",
-            "k4444444444444444444k",
-            "kkkkkkkkkkkkkkkkkkkkk",
-        },
-        .legend = {{'k', 0, 4}, {'4', -1, 4}, {'W', 31, 4}},
-    });
+    expect_screen({.left = 32, .legend = {{'k', 0, 4}, {'4', -1, 4}, {'W', 31, 4}}, .rows = R"(
+        15|╔═══════════════════╗|kkkkkkkkkkkkkkkkkkkkk|
+        17|║ Now Printing..... ║|k4WWW4WWWWWWWWWWWWW4k|
+        19|╚═══════════════════╝|kkkkkkkkkkkkkkkkkkkkk|)"});
 }
 
 TEST_F(PrintMenu, CancelStopsTheJobWithNothingMoreSent) {

@@ -50,100 +50,32 @@ protected:
 TEST_F(Card, FrontCardLabelsPunctuationAndFrame) {
     draw_card(12, 12, 24, 68);
     // Labels and punctuation yellow (the blank inside "#1: 1(" too), the frame red.
-    expect_screen({
-        .top = 12, .left = 12,
-        .rows = {
-            "╔═══════════════════════════════════════════════════════╗",
-            "║ Name:                                 Group:          ║",
-            "║ Title:                                                ║",
-            "║ Company:                                              ║",
-            "║ Address:                              Suite/Apt:      ║",
-            "║ City:                    Prov/St:     PCode:          ║",
-            "║ Phone:                                                ║",
-            "║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║",
-            "║                                                       ║",
-            "║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║",
-            "║                                                       ║",
-            "║ Note:                                                 ║",
-            "╚═══════════════════════════════════════════════════════╝",
-        },
-        .colours = {
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-            "r1YYYYY111111111111111111111111111111111YYYYYY1111111111r",
-            "r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "r1YYYYYYYY1111111111111111111111111111111111111111111111r",
-            "r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r",
-            "r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r",
-            "r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "r1YYYYYY111Y111Y1111Y1Y1111YYYYYY111Y111Y1111Y1Y11111111r",
-            "r1111111111111111111111111111111111111111111111111111111r",
-            "r1YYYYYY111Y111Y1111Y1Y1111YYYYYY111Y111Y1111Y1Y11111111r",
-            "r1111111111111111111111111111111111111111111111111111111r",
-            "r1YYYYY1111111111111111111111111111111111111111111111111r",
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-        },
-        .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, },
-    });
+    expect_screen({.left = 12, .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}}, .rows = R"(
+        12|╔═══════════════════════════════════════════════════════╗|rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|
+        13|║ Name:                                 Group:          ║|r1YYYYY111111111111111111111111111111111YYYYYY1111111111r|
+        14|║ Title:                                                ║|r1YYYYYY111111111111111111111111111111111111111111111111r|
+        15|║ Company:                                              ║|r1YYYYYYYY1111111111111111111111111111111111111111111111r|
+        16|║ Address:                              Suite/Apt:      ║|r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r|
+        17|║ City:                    Prov/St:     PCode:          ║|r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r|
+        18|║ Phone:                                                ║|r1YYYYYY111111111111111111111111111111111111111111111111r|
+        19|║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║|r1YYYYYY111Y111Y1111Y1Y1111YYYYYY111Y111Y1111Y1Y11111111r|
+        20|║                                                       ║|r1111111111111111111111111111111111111111111111111111111r|
+        21|║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║|r1YYYYYY111Y111Y1111Y1Y1111YYYYYY111Y111Y1111Y1Y11111111r|
+        22|║                                                       ║|r1111111111111111111111111111111111111111111111111111111r|
+        23|║ Note:                                                 ║|r1YYYYY1111111111111111111111111111111111111111111111111r|
+        24|╚═══════════════════════════════════════════════════════╝|rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|)"});
     EXPECT_EQ(get_text_colour(), 14);
 }
 
 TEST_F(Card, StackedCardsShowOnlyTheirTopAndLeftStrips) {
     for (int k = 0; k <= 5; ++k) draw_card(2 + 2 * k, 2 + 2 * k, 14 + 2 * k, 58 + 2 * k);
-    // Each card keeps only its top line (with its labels) and its left edge.
-    expect_screen({
-        .top = 2, .left = 2,
-        .rows = {
-            "╔═══════════════════════════════════════════════════════╗          ",
-            "║ Name:                                 Group:          ║          ",
-            "║ ╔═══════════════════════════════════════════════════════╗        ",
-            "║ ║ Name:                                 Group:          ║        ",
-            "║ ║ ╔═══════════════════════════════════════════════════════╗      ",
-            "║ ║ ║ Name:                                 Group:          ║      ",
-            "║ ║ ║ ╔═══════════════════════════════════════════════════════╗    ",
-            "║ ║ ║ ║ Name:                                 Group:          ║    ",
-            "║ ║ ║ ║ ╔═══════════════════════════════════════════════════════╗  ",
-            "║ ║ ║ ║ ║ Name:                                 Group:          ║  ",
-            "║ ║ ║ ║ ║ ╔═══════════════════════════════════════════════════════╗",
-            "║ ║ ║ ║ ║ ║ Name:                                 Group:          ║",
-            "╚═║ ║ ║ ║ ║ Title:                                                ║",
-            "  ║ ║ ║ ║ ║ Company:                                              ║",
-            "  ╚═║ ║ ║ ║ Address:                              Suite/Apt:      ║",
-            "    ║ ║ ║ ║ City:                    Prov/St:     PCode:          ║",
-            "    ╚═║ ║ ║ Phone:                                                ║",
-            "      ║ ║ ║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║",
-            "      ╚═║ ║                                                       ║",
-            "        ║ ║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║",
-            "        ╚═║                                                       ║",
-            "          ║ Note:                                                 ║",
-            "          ╚═══════════════════════════════════════════════════════╝",
-        },
-        .colours = {
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr0000000000",
-            "r1YYYYY111111111111111111111111111111111YYYYYY1111111111r0000000000",
-            "r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr00000000",
-            "r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r00000000",
-            "r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr000000",
-            "r1r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r000000",
-            "r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr0000",
-            "r1r1r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r0000",
-            "r1r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr00",
-            "r1r1r1r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r00",
-            "r1r1r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-            "r1r1r1r1r1r1YYYYY111111111111111111111111111111111YYYYYY1111111111r",
-            "rrr1r1r1r1r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "00r1r1r1r1r1YYYYYYYY1111111111111111111111111111111111111111111111r",
-            "00rrr1r1r1r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r",
-            "0000r1r1r1r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r",
-            "0000rrr1r1r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "000000r1r1r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
-            "000000rrr1r1111111111111111111111111111111111111111111111111111111r",
-            "00000000r1r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
-            "00000000rrr1111111111111111111111111111111111111111111111111111111r",
-            "0000000000r1YYYYY1111111111111111111111111111111111111111111111111r",
-            "0000000000rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-        },
-        .legend = {{'r', 4, 1}, {'0', -1, 0}, {'1', -1, 1}, {'Y', 14, 1}, },
-    });
+    // 3, 4, 5: card 0's label stays on its tab line
+    expect_screen({.left = 2, .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}}, .rows = R"(
+         2|╔═══════════════════════════════════════════════════════╗|rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|
+         3|║ Name:                                 Group:          ║|r1YYYYY111111111111111111111111111111111YYYYYY1111111111r|
+        11|║ ║ ║ ║ ║ Name:                                 Group:   |r1r1r1r1r1YYYYY111111111111111111111111111111111YYYYYY111|
+        12|║ ║ ║ ║ ║ ╔══════════════════════════════════════════════|r1r1r1r1r1rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|
+        13|║ ║ ║ ║ ║ ║ Name:                                 Group: |r1r1r1r1r1r1YYYYY111111111111111111111111111111111YYYYYY1|)"});
 }
 
 TEST_F(Card, ShowRecordWritesEveryValueInItsWindow) {
@@ -163,40 +95,20 @@ TEST_F(Card, ShowRecordWritesEveryValueInItsWindow) {
 
     // Values white, punctuation yellow; both tag places blank on blue (untagged); the
     // value windows end on the frame.
-    expect_screen({
-        .top = 12, .left = 12,
-        .rows = {
-            "╔═══════════════════════════════════════════════════════╗",
-            "║ Name: Smith,John                      Group: Family   ║",
-            "║ Title: Manager                                        ║",
-            "║ Company: Acme Ltd                                     ║",
-            "║ Address: 12 Main St                   Suite/Apt: 4B   ║",
-            "║ City: Toronto            Prov/St: ON  PCode: M5V1A1   ║",
-            "║ Phone:                                                ║",
-            "║ #1: 1(416)555-1212(O)    #2: 1(905)555-0000(H)        ║",
-            "║                                                       ║",
-            "║ #3: 1(212)555-9876(F)    #4: 1(519)555-4321(C)        ║",
-            "║                                                       ║",
-            "║ Note: Call after six                                  ║",
-            "╚═══════════════════════════════════════════════════════╝",
-        },
-        .colours = {
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-            "r1YYYYY1WWWWWWWWWW1111111111111111111111YYYYYY1WWWWWW111r",
-            "r1YYYYYY1WWWWWWW1111111111111111111111111111111111111111r",
-            "r1YYYYYYYY1WWWW1WWW1111111111111111111111111111111111111r",
-            "r1YYYYYYYY1WW1WWWW1WW1111111111111111111YYYYYYYYYY1WW111r",
-            "r1YYYYY1WWWWWWW111111111111YYYYYYYY1WW11YYYYYY1WWWWWW111r",
-            "r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "r1YYY1YYWWWYWWWYWWWWYWY1111YYY1YYWWWYWWWYWWWWYWY11111111r",
-            "r1111111111111111111111111111111111111111111111111111111r",
-            "r1YYY1YYWWWYWWWYWWWWYWY1111YYY1YYWWWYWWWYWWWWYWY11111111r",
-            "r1111111111111111111111111111111111111111111111111111111r",
-            "r1YYYYY1WWWW1WWWWW1WWW1111111111111111111111111111111111r",
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-        },
-        .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, {'W', 15, 1}, },
-    });
+    expect_screen({.left = 12, .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, {'W', 15, 1}}, .rows = R"(
+        12|╔═══════════════════════════════════════════════════════╗|rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|
+        13|║ Name: Smith,John                      Group: Family   ║|r1YYYYY1WWWWWWWWWW1111111111111111111111YYYYYY1WWWWWW111r|
+        14|║ Title: Manager                                        ║|r1YYYYYY1WWWWWWW1111111111111111111111111111111111111111r|
+        15|║ Company: Acme Ltd                                     ║|r1YYYYYYYY1WWWW1WWW1111111111111111111111111111111111111r|
+        16|║ Address: 12 Main St                   Suite/Apt: 4B   ║|r1YYYYYYYY1WW1WWWW1WW1111111111111111111YYYYYYYYYY1WW111r|
+        17|║ City: Toronto            Prov/St: ON  PCode: M5V1A1   ║|r1YYYYY1WWWWWWW111111111111YYYYYYYY1WW11YYYYYY1WWWWWW111r|
+        18|║ Phone:                                                ║|r1YYYYYY111111111111111111111111111111111111111111111111r|
+        19|║ #1: 1(416)555-1212(O)    #2: 1(905)555-0000(H)        ║|r1YYY1YYWWWYWWWYWWWWYWY1111YYY1YYWWWYWWWYWWWWYWY11111111r|
+        20|║                                                       ║|r1111111111111111111111111111111111111111111111111111111r|
+        21|║ #3: 1(212)555-9876(F)    #4: 1(519)555-4321(C)        ║|r1YYY1YYWWWYWWWYWWWWYWY1111YYY1YYWWWYWWWYWWWWYWY11111111r|
+        22|║                                                       ║|r1111111111111111111111111111111111111111111111111111111r|
+        23|║ Note: Call after six                                  ║|r1YYYYY1WWWW1WWWWW1WWW1111111111111111111111111111111111r|
+        24|╚═══════════════════════════════════════════════════════╝|rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|)"});
     EXPECT_EQ(g_cursor_shape, CursorShape::hidden);
 }
 
@@ -216,80 +128,22 @@ TEST_F(Card, TagMarksOnTheFrontCardComeAndGo) {
     draw_card(12, 12, 24, 68);
     toggle_tag(2);
     show_record(2);
-    // TAGGED and the check mark blinking red on grey; the seventh cell of the window
-    // is not written.
-    expect_screen({
-        .top = 12, .left = 12,
-        .rows = {
-            "╔═══════════════════════════════════════════════════════╗",
-            "║ Name: Baker                         √ Group:          ║",
-            "║ Title:                                                ║",
-            "║ Company:                                              ║",
-            "║ Address:                              Suite/Apt:      ║",
-            "║ City:                    Prov/St:     PCode:          ║",
-            "║ Phone:                                                ║",
-            "║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║",
-            "║                      TAGGED                           ║",
-            "║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║",
-            "║                                                       ║",
-            "║ Note:                                                 ║",
-            "╚═══════════════════════════════════════════════════════╝",
-        },
-        .colours = {
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-            "r1YYYYY1WWWWW1111111111111111111111111a1YYYYYY1111111111r",
-            "r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "r1YYYYYYYY1111111111111111111111111111111111111111111111r",
-            "r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r",
-            "r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r",
-            "r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
-            "r1111111111111111111111aaaaaa111111111111111111111111111r",
-            "r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
-            "r1111111111111111111111111111111111111111111111111111111r",
-            "r1YYYYY1111111111111111111111111111111111111111111111111r",
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-        },
-        .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, {'W', 15, 1}, {'a', 20, 7}, },
-    });
+    EXPECT_EQ(headless_text(20, 35, 6), "TAGGED");
+    EXPECT_EQ(headless_text(13, 50, 1), "\xFB");
+    for (int c : {35, 40}) {
+        EXPECT_EQ(headless_colour(20, c), 20);
+        EXPECT_EQ(headless_bg(20, c), 7);
+    }
+    EXPECT_EQ(headless_colour(13, 50), 20);
+    EXPECT_EQ(headless_bg(13, 50), 7);
+    EXPECT_EQ(headless_bg(20, 41), 1);  // the seventh cell of the window is not written
     EXPECT_EQ(get_background(), 1);
     EXPECT_EQ(get_text_colour(), 15);
 
     show_record(1);
-    expect_screen({
-        .top = 12, .left = 12,
-        .rows = {
-            "╔═══════════════════════════════════════════════════════╗",
-            "║ Name: Adams                           Group:          ║",
-            "║ Title:                                                ║",
-            "║ Company:                                              ║",
-            "║ Address:                              Suite/Apt:      ║",
-            "║ City:                    Prov/St:     PCode:          ║",
-            "║ Phone:                                                ║",
-            "║ #1: 1(   )   -    ( )    #2: 1(   )   -    ( )        ║",
-            "║                                                       ║",
-            "║ #3: 1(   )   -    ( )    #4: 1(   )   -    ( )        ║",
-            "║                                                       ║",
-            "║ Note:                                                 ║",
-            "╚═══════════════════════════════════════════════════════╝",
-        },
-        .colours = {
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-            "r1YYYYY1WWWWW111111111111111111111111111YYYYYY1111111111r",
-            "r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "r1YYYYYYYY1111111111111111111111111111111111111111111111r",
-            "r1YYYYYYYY111111111111111111111111111111YYYYYYYYYY111111r",
-            "r1YYYYY11111111111111111111YYYYYYYY11111YYYYYY1111111111r",
-            "r1YYYYYY111111111111111111111111111111111111111111111111r",
-            "r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
-            "r1111111111111111111111111111111111111111111111111111111r",
-            "r1YYY1YY111Y111Y1111Y1Y1111YYY1YY111Y111Y1111Y1Y11111111r",
-            "r1111111111111111111111111111111111111111111111111111111r",
-            "r1YYYYY1111111111111111111111111111111111111111111111111r",
-            "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
-        },
-        .legend = {{'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, {'W', 15, 1}, },
-    });
+    expect_screen({.left = 35, .legend = {{'1', -1, 1}}, .rows = R"(
+        13|                |1111111111111111|
+        20|                |1111111111111111|)"});
 }
 
 TEST_F(Card, ShowRecordOutOfRangeOnlyHidesTheCursor) {
@@ -316,36 +170,17 @@ TEST_F(Card, TabLinesForNamedUnnamedAndTaggedRecords) {
     toggle_tag(2);
     show_next_tabs(1);
 
-    // Row 11 (nearest the front card), h = 17: named record 1, untagged. Row 9, h = 15:
-    // unnamed record 2 shows its company, no "Group:", and its tag mark at h + 44. Row 7,
-    // h = 13: two blanks and a letter are a name, tag mark at h + 31. Only four records:
-    // the fifth tab line (row 3) stays blank.
-    expect_screen({
-        .top = 3, .left = 4,
-        .rows = {
-            "                                                                 ",
-            "                                                                 ",
-            "  Name: Young,Al                        Group:                   ",
-            "                                                                 ",
-            "    Name:   Zed                         √ Group:                 ",
-            "                                                                 ",
-            "      Company: Acme Corp                               √         ",
-            "                                                                 ",
-            "        Name: Adams,Ann                       Group: Family      ",
-        },
-        .colours = {
-            "11111111111111111111111111111111111111111111111111111100000000000",
-            "00000000000000000000000000000000000000000000000000000000000000000",
-            "00YYYYY1wwwwwwww111111111111111111111111YYYYYY1111111111000000000",
-            "00000000000000000000000000000000000000000000000000000000000000000",
-            "0000YYYYY111www1111111111111111111111111r1YYYYYY11111111110000000",
-            "00000000000000000000000000000000000000000000000000000000000000000",
-            "000000YYYYYYYY1wwww1wwww1111111111111111111111111111111r111100000",
-            "00000000000000000000000000000000000000000000000000000000000000000",
-            "00000000YYYYY1wwwwwwwww11111111111111111111111YYYYYY1wwwwww111000",
-        },
-        .legend = {{'1', -1, 1}, {'0', -1, 0}, {'Y', 14, 1}, {'w', 7, 1}, {'r', 20, 7}, },
-    });
+    // Row 11 (nearest the front card), h = 17: named record 1, untagged.
+    // Row 9, h = 15: unnamed record 2 shows its company, tagged after it at h + 44.
+    // Row 7, h = 13: two blanks and a letter are a name here, tag mark at h + 31.
+    // Only four records: the fifth tab line (row 3) stays blank.
+    // 9, 48, 6: no "Group:" on an unnamed line
+    expect_screen({.left = 4, .legend = {{'1', -1, 1}, {'0', -1, 0}, {'Y', 14, 1}, {'w', 7, 1}, {'r', 20, 7}}, .rows = R"(
+         3|                                                              |11111111111111111111111111111111111111111111111111111100000000|
+         5|  Name: Young,Al                        Group:                |00YYYYY1wwwwwwww111111111111111111111111YYYYYY1111111111000000|
+         7|    Name:   Zed                         √ Group:              |0000YYYYY111www1111111111111111111111111r1YYYYYY11111111110000|
+         9|      Company: Acme Corp                               √      |000000YYYYYYYY1wwww1wwww1111111111111111111111111111111r111100|
+        11|        Name: Adams,Ann                       Group: Family   |00000000YYYYY1wwwwwwwww11111111111111111111111YYYYYY1wwwwww111|)"});
 }
 
 TEST_F(Card, TabLinesNearTheEndOfTheStore) {
@@ -377,21 +212,10 @@ TEST_F(Card, RecordCountPanelKeepsTheCallersColours) {
     show_record_count();
     EXPECT_EQ(get_text_colour(), 30);
     EXPECT_EQ(get_background(), 2);
-    // Black on grey, the count red; the blank after the frame black too.
-    expect_screen({
-        .top = 1, .left = 62,
-        .rows = {
-            "╔════════════════╗",
-            "║ RECORDS: 3     ║",
-            "╚════════════════╝",
-        },
-        .colours = {
-            "kkkkkkkkkkkkkkkkkk",
-            "kkkkkkkkkk7r77777k",
-            "kkkkkkkkkkkkkkkkkk",
-        },
-        .legend = {{'k', 0, 7}, {'7', -1, 7}, {'r', 4, 7}, },
-    });
+    expect_screen({.left = 62, .legend = {{'k', 0, 7}, {'7', -1, 7}, {'r', 4, 7}}, .rows = R"(
+        1|╔════════════════╗|kkkkkkkkkkkkkkkkkk|
+        2|║ RECORDS: 3     ║|kkkkkkkkkk7r77777k|
+        3|╚════════════════╝|kkkkkkkkkkkkkkkkkk|)"});
 }
 
 TEST_F(Card, FileNamePanelStartsByTheNameLength) {

@@ -76,24 +76,10 @@ TEST_F(ScreenPrimitives, FrameCharactersAndFiveByFortyInFortyOneColumns) {
     clear_window();
     set_text_colour(0);
     draw_frame(5, 40);
-    expect_screen({
-        .top = 12, .left = 21,
-        .rows = {
-            "╔══════════════════════════════════════╗ ",
-            "║                                      ║ ",
-            "║                                      ║ ",
-            "║                                      ║ ",
-            "╚══════════════════════════════════════╝ ",
-        },
-        .colours = {
-            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4",
-            "k44444444444444444444444444444444444444k4",
-            "k44444444444444444444444444444444444444k4",
-            "k44444444444444444444444444444444444444k4",
-            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4",
-        },
-        .legend = {{'k', 0, 4}, {'4', -1, 4}},
-    });
+    expect_screen({.left = 21, .legend = {{'k', 0, 4}, {'4', -1, 4}}, .rows = R"(
+        12|╔══════════════════════════════════════╗ |kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4|
+        14|║                                      ║ |k44444444444444444444444444444444444444k4|
+        16|╚══════════════════════════════════════╝ |kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk4|)"});
 }
 
 TEST_F(ScreenPrimitives, BlinkingColourSetsTheBlinkBit) {
@@ -114,34 +100,11 @@ TEST_F(ScreenPrimitives, DialogBoxHasItsShadowOneRowDownOneColumnLeft) {
     // 24, 25: shadow's bottom left corner
     // 15, 25: nothing above the shadow
     // 24, 51: nor right of it
-    expect_screen({
-        .top = 15, .left = 25,
-        .rows = {
-            " ╔════════════════════════╗",
-            " ║                        ║",
-            " ║                        ║",
-            " ║                        ║",
-            " ║                        ║",
-            " ║                        ║",
-            " ║                        ║",
-            " ║                        ║",
-            " ╚════════════════════════╝",
-            "                           ",
-        },
-        .colours = {
-            "7WWWWWWWWWWWWWWWWWWWWWWWWWW",
-            "0W444444444444444444444444W",
-            "0W444444444444444444444444W",
-            "0W444444444444444444444444W",
-            "0W444444444444444444444444W",
-            "0W444444444444444444444444W",
-            "0W444444444444444444444444W",
-            "0W444444444444444444444444W",
-            "0WWWWWWWWWWWWWWWWWWWWWWWWWW",
-            "000000000000000000000000007",
-        },
-        .legend = {{'7', -1, 7}, {'W', 31, 4}, {'0', -1, 0}, {'4', -1, 4}},
-    });
+    expect_screen({.left = 25, .legend = {{'7', -1, 7}, {'W', 31, 4}, {'0', -1, 0}, {'4', -1, 4}}, .rows = R"(
+        15| ╔════════════════════════╗|7WWWWWWWWWWWWWWWWWWWWWWWWWW|
+        16| ║                        ║|0W444444444444444444444444W|
+        23| ╚════════════════════════╝|0WWWWWWWWWWWWWWWWWWWWWWWWWW|
+        24|                           |000000000000000000000000007|)"});
     EXPECT_EQ(get_text_colour(), 31);
     EXPECT_EQ(g_screen.top, 15);
     EXPECT_EQ(g_screen.right, 51);

@@ -58,28 +58,11 @@ TEST_F(SearchTest, FoundStackShowsTheEntriesAfterThePosition) {
     // Tag cell at c + 31: only Brown is tagged.
     // Nothing after the last entry.
     // 11, 12: where main mode writes "Name:"
-    expect_screen({
-        .top = 5, .left = 11,
-        .rows = {
-            "                                                     ",
-            "                                                     ",
-            "   SMITHSON,AL                                       ",
-            "                                                     ",
-            "     Brown,Bob                     √        family   ",
-            "                                                     ",
-            "       Xu,Li                                         ",
-        },
-        .colours = {
-            "77777777777777777777777777777777777777777777777777777",
-            "77777777777777777777777777777777777777777777777777777",
-            "771wwwwwwwwwww111111111111111111117777777111111111177",
-            "77777777777777777777777777777777777777777777777777777",
-            "77771wwwwwwwww111111111111111111111r77777771wwwwww111",
-            "77777777777777777777777777777777777777777777777777777",
-            "7777771wwwww11111111111111111111111111777777711111111",
-        },
-        .legend = {{'7', -1, 7}, {'1', -1, 1}, {'w', 7, 1}, {'r', 20, 7}},
-    });
+    expect_screen({.left = 11, .legend = {{'7', -1, 7}, {'1', -1, 1}, {'w', 7, 1}, {'r', 20, 7}}, .rows = R"(
+         5|                                                     |77777777777777777777777777777777777777777777777777777|
+         7|   SMITHSON,AL                                       |771wwwwwwwwwww111111111111111111117777777111111111177|
+         9|     Brown,Bob                     √        family   |77771wwwwwwwww111111111111111111111r77777771wwwwww111|
+        11|       Xu,Li                                         |7777771wwwww11111111111111111111111111777777711111111|)"});
 
     // An unnamed record shows its blank name on a stack line.
     const std::string company = "smith";
@@ -93,18 +76,9 @@ TEST_F(SearchTest, FoundBoxShowsTheCount) {
     set_window(1, 1, 25, 80);
     clear_window();
     show_found_box(12);
-    expect_screen({
-        .top = 1, .left = 62,
-        .rows = {
-            "╔════════════════╗",
-            "║ FOUND: 12      ║",
-        },
-        .colours = {
-            "kkkkkkkkkkkkkkkkkk",
-            "k7kkkkkk7YY777777k",
-        },
-        .legend = {{'k', 0, 7}, {'7', -1, 7}, {'Y', 14, 7}},
-    });
+    expect_screen({.left = 62, .legend = {{'k', 0, 7}, {'7', -1, 7}, {'Y', 14, 7}}, .rows = R"(
+        1|╔════════════════╗|kkkkkkkkkkkkkkkkkk|
+        2|║ FOUND: 12      ║|k7kkkkkk7YY777777k|)"});
 }
 
 }  // namespace

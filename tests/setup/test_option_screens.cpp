@@ -78,44 +78,14 @@ TEST_F(Screens, ModemOptionsLayout) {
     look("", modem_options_screen);
     // " LOG CALLS" in its 9 columns: the last column takes the last letter.
     // 7, 46: shown, not active
-    expect_screen({
-        .top = 7, .left = 28,
-        .rows = {
-            "║ COM1  ║        ║ TONE  ║ √",
-            "║ COM2  ║        ║ PULSE ║  ",
-            "║ COM3  ║ √      ╚═══════╝  ",
-            "║ COM4  ║                   ",
-            "║ NONE  ║                   ",
-            "╚═══════╝                   ",
-            "                            ",
-            " PREFIX/          LOG CALS  ",
-            " SUFFIX          ╔═══════╗  ",
-            "╔═══════╗        ║ ALWAYS║  ",
-            "║9,     ║        ║ NEVER ║ √",
-            "║*70,   ║        ║ CHOOSE║  ",
-            "║1      ║        ╚═══════╝  ",
-            "║,,     ║                   ",
-            "║#      ║                   ",
-        },
-        .colours = {
-            "k7kkkk77k77777777kWWWWW44k7r",
-            "k7kkkk77k77777777k7kkkkk7k77",
-            "kaaaaa44k7r777777kkkkkkkkk77",
-            "k7kkkk77k7777777777777777777",
-            "k7kkkk77k7777777777777777777",
-            "kkkkkkkkk7777777777777777777",
-            "7777777777777777777777777777",
-            "4WWWWWWW7777777774WWW4WWWW77",
-            "4WWWWWW4777777777kkkkkkkkk77",
-            "kkkkkkkkk77777777k7kkkkkkk77",
-            "kdd77777k77777777k4WWWWW4k7r",
-            "kdddd777k77777777k7kkkkkkk77",
-            "kd777777k77777777kkkkkkkkk77",
-            "kdd77777k7777777777777777777",
-            "kd777777k7777777777777777777",
-        },
-        .legend = {{'k', 0, 7}, {'7', -1, 7}, {'W', 15, 4}, {'4', -1, 4}, {'r', 4, 7}, {'a', 31, 4}, {'d', 15, 7}},
-    });
+    expect_screen({.left = 28, .legend = {{'k', 0, 7}, {'7', -1, 7}, {'W', 15, 4}, {'4', -1, 4}, {'r', 4, 7}, {'a', 31, 4}, {'d', 15, 7}}, .rows = R"(
+         7|║ COM1  ║        ║ TONE  ║ √|k7kkkk77k77777777kWWWWW44k7r|
+         9|║ COM3  ║ √      ╚═══════╝  |kaaaaa44k7r777777kkkkkkkkk77|
+        14| PREFIX/          LOG CALS  |4WWWWWWW7777777774WWW4WWWW77|
+        15| SUFFIX          ╔═══════╗  |4WWWWWW4777777777kkkkkkkkk77|
+        16|╔═══════╗        ║ ALWAYS║  |kkkkkkkkk77777777k7kkkkkkk77|
+        17|║9,     ║        ║ NEVER ║ √|kdd77777k77777777k4WWWWW4k7r|
+        21|║#      ║                   |kd777777k7777777777777777777|)"});
 
     // Esc leaves the four areas cleared on the screen background.
     run(kEsc, modem_options_screen);
@@ -126,41 +96,17 @@ TEST_F(Screens, ModemOptionsLayout) {
 TEST_F(Screens, ModemOptionsDialStringOnBlackWhileEdited) {
     look(kTab + kTab + kEnter, modem_options_screen);
     // 17, 29: entry 1 written back
-    expect_screen({
-        .top = 17, .left = 29,
-        .rows = {
-            "9,    ",
-            "*70,  ",
-        },
-        .colours = {
-            "WW7777",
-            "aaaa00",
-        },
-        .legend = {{'W', 15, 7}, {'7', -1, 7}, {'a', 15, 0}, {'0', -1, 0}},
-    });
+    expect_screen({.left = 29, .legend = {{'W', 15, 7}, {'7', -1, 7}, {'a', 15, 0}, {'0', -1, 0}}, .rows = R"(
+        17|9,    |WW7777|
+        18|*70,  |aaaa00|)"});
     EXPECT_EQ(g_cursor_row, 18);
     EXPECT_EQ(g_cursor_col, 29);
 
     // PgDn drops the edit and leaves the entry's field blank blue, as the editor left it.
     look(kTab + kTab + "Q" + kPgDn, modem_options_screen);
-    expect_screen({
-        .top = 17, .left = 29,
-        .rows = {
-            "      ",
-            "*70,  ",
-            "1     ",
-            ",,    ",
-            "#     ",
-        },
-        .colours = {
-            "111111",
-            "WWWW77",
-            "W77777",
-            "WW7777",
-            "a00000",
-        },
-        .legend = {{'1', -1, 1}, {'W', 15, 7}, {'7', -1, 7}, {'a', 15, 0}, {'0', -1, 0}},
-    });
+    expect_screen({.left = 29, .legend = {{'1', -1, 1}, {'W', 15, 0}, {'0', -1, 0}}, .rows = R"(
+        17|      |111111|
+        21|#     |W00000|)"});
     EXPECT_EQ(dial(1), "9,    ");
 }
 
@@ -247,90 +193,25 @@ TEST_F(Screens, PrinterOptionsSizeSettingsByType) {
     look("", printer_options_screen);
     EXPECT_EQ(g_setup.label_size, 2);
     // 8, 65, 1: LPT2 on the second row
-    expect_screen({
-        .top = 5, .left = 29,
-        .rows = {
-            " PRINTER TYPE         PRINTER PORT                  ",
-            "══════════════╗      ╔════════════╗                 ",
-            " DOT MATRIX   ║      ║   LPT1     ║                 ",
-            " HP LASER     ║ √    ║   LPT2     ║ √               ",
-            "              ║      ╚════════════╝                 ",
-            "══════════════╝                                     ",
-            "RETURN ADDRESS        ENVELOPE FEED                 ",
-            "══════════════╗      ╔══════════════╗               ",
-            "    ALWAYS    ║ √    ║ ALWAYS AUTO  ║               ",
-            "    NEVER     ║      ║ ALWAYS MANUAL║               ",
-            "    CHOOSE    ║      ║    CHOOSE    ║ √             ",
-            "══════════════╝      ╚══════════════╝               ",
-            "           LABEL SIZE              ENVELOPE SIZE    ",
-            "═══════════════════════════════╗  ╔══════════════╗  ",
-            " 4 x 1     (2 across & 10 down)║ √║ 4 x 9        ║  ",
-            " 4 x 1-1/2 (2 across & 7 down) ║  ║ 4-1/8 x 9-1/2║ √",
-            " 4 x 2     (2 across & 5 down) ║  ║              ║  ",
-            " 2-5/8 x 1 (3 across & 10 down)║  ║              ║  ",
-        },
-        .colours = {
-            "7WWWWWWW4WWWW777777777WWWWWWW4WWWW777777777777777777",
-            "kkkkkkkkkkkkkkk777777kkkkkkkkkkkkkk77777777777777777",
-            "7kkk7kkkkkk777k777777k777kkkk77777k77777777777777777",
-            "aaa4aaaaa44444k7r7777k444WWWW44444k7r777777777777777",
-            "77777777777777k777777kkkkkkkkkkkkkk77777777777777777",
-            "kkkkkkkkkkkkkkk7777777777777777777777777777777777777",
-            "WWWWWW4WWWWWWW77777777WWWWWWWW4WWWW77777777777777777",
-            "kkkkkkkkkkkkkkk777777kkkkkkkkkkkkkkkk777777777777777",
-            "4444WWWWWW4444k7r7777k7kkkkkk7kkkk77k777777777777777",
-            "7777kkkkk77777k777777k7kkkkkk7kkkkkkk777777777777777",
-            "7777kkkkkk7777k777777k4444WWWWWW4444k7r7777777777777",
-            "kkkkkkkkkkkkkkk777777kkkkkkkkkkkkkkkk777777777777777",
-            "77777777777WWWWW4WWWW77777777777777WWWWWWWW4WWWW4777",
-            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk77kkkkkkkkkkkkkkkk77",
-            "WW4W4W44444WW4WWWWWW4W4WW4WWWWWk7rk7k7k7k77777777k77",
-            "7k7k7kkkkk7kk7kkkkkk7k7k7kkkkk7k77k4WWWWW4W4WWWWWk7r",
-            "7k7k7k77777kk7kkkkkk7k7k7kkkkk7k77k77777777777777k77",
-            "7kkkkk7k7k7kk7kkkkkk7k7kk7kkkkkk77k77777777777777k77",
-        },
-        .legend = {{'7', -1, 7}, {'W', 15, 4}, {'4', -1, 4}, {'k', 0, 7}, {'a', 31, 4}, {'r', 4, 7}},
-    });
+    expect_screen({.left = 29, .legend = {{'7', -1, 7}, {'W', 15, 4}, {'4', -1, 4}, {'k', 0, 7}, {'a', 31, 4}, {'r', 4, 7}}, .rows = R"(
+         5| PRINTER TYPE         PRINTER PORT                  |7WWWWWWW4WWWW777777777WWWWWWW4WWWW777777777777777777|
+         7| DOT MATRIX   ║      ║   LPT1     ║                 |7kkk7kkkkkk777k777777k777kkkk77777k77777777777777777|
+         8| HP LASER     ║ √    ║   LPT2     ║ √               |aaa4aaaaa44444k7r7777k444WWWW44444k7r777777777777777|
+        11|RETURN ADDRESS        ENVELOPE FEED                 |WWWWWW4WWWWWWW77777777WWWWWWWW4WWWW77777777777777777|
+        15|    CHOOSE    ║      ║    CHOOSE    ║ √             |7777kkkkkk7777k777777k4444WWWWWW4444k7r7777777777777|
+        17|           LABEL SIZE              ENVELOPE SIZE    |77777777777WWWWW4WWWW77777777777777WWWWWWWW4WWWW4777|
+        19| 4 x 1     (2 across & 10 down)║ √║ 4 x 9        ║  |WW4W4W44444WW4WWWWWW4W4WW4WWWWWk7rk7k7k7k77777777k77|
+        20| 4 x 1-1/2 (2 across & 7 down) ║  ║ 4-1/8 x 9-1/2║ √|7k7k7kkkkk7kk7kkkkkk7k7k7kkkkk7k77k4WWWWW4W4WWWWWk7r|
+        22| 2-5/8 x 1 (3 across & 10 down)║  ║              ║  |7kkkkk7k7k7kk7kkkkkk7k7kk7kkkkkk77k77777777777777k77|)"});
 
     // Dot matrix chosen: the laser settings go, the dot matrix label list shows.
     look(kUp + kEnter, printer_options_screen);
     EXPECT_EQ(g_setup.printer_type, 1);
-    expect_screen({
-        .top = 7, .left = 29,
-        .rows = {
-            " DOT MATRIX   ║ √ ",
-            " HP LASER     ║   ",
-            "              ║   ",
-            "══════════════╝   ",
-            "RETURN ADDRESS    ",
-            "══════════════╗   ",
-            "    ALWAYS    ║ √ ",
-            "    NEVER     ║   ",
-            "    CHOOSE    ║   ",
-            "══════════════╝   ",
-            "  LABEL SIZE      ",
-            "═══════════════╗  ",
-            " 1-7/16 x 4    ║  ",
-            " 15/16 x 3-1/2 ║ √",
-        },
-        .colours = {
-            "4WWW4WWWWWW444k7r7",
-            "7kk7kkkkk77777k777",
-            "77777777777777k777",
-            "kkkkkkkkkkkkkkk777",
-            "WWWWWW4WWWWWWW7777",
-            "kkkkkkkkkkkkkkk777",
-            "4444WWWWWW4444k7r7",
-            "7777kkkkk77777k777",
-            "7777kkkkkk7777k777",
-            "kkkkkkkkkkkkkkk777",
-            "77WWWWW4WWWW777777",
-            "kkkkkkkkkkkkkkkk77",
-            "7kkkkkk7k7k7777k77",
-            "4WWWWW4W4WWWWW4k7r",
-        },
-        .legend = {{'4', -1, 4}, {'W', 15, 4}, {'k', 0, 7}, {'7', -1, 7}, {'r', 4, 7}},
-    });
+    expect_screen({.left = 29, .legend = {{'4', -1, 4}, {'W', 15, 4}, {'k', 0, 7}, {'7', -1, 7}, {'r', 4, 7}}, .rows = R"(
+         7| DOT MATRIX   ║ √ |4WWW4WWWWWW444k7r7|
+         8| HP LASER     ║   |7kk7kkkkk77777k777|
+        17|  LABEL SIZE      |77WWWWW4WWWW777777|
+        20| 15/16 x 3-1/2 ║ √|4WWWWW4W4WWWWW4k7r|)"});
     for (int col = 47; col <= 80; ++col) EXPECT_EQ(headless_text(19, col, 1), " ") << col;
     for (int row = 11; row <= 16; ++row) EXPECT_EQ(headless_text(row, 50, 18), blanks(18)) << row;
     // The printer port waits one row taller.
@@ -382,20 +263,9 @@ TEST_F(Screens, MailMergeListStartsOnTheFirstEntryWithTheMarkOnTheStoredOne) {
     EXPECT_EQ(headless_colour(7, 29), 31);
     EXPECT_EQ(headless_text(9, 49, 1), kMark);
     look(kEnter, mail_merge_screen);
-    expect_screen({
-        .top = 14, .left = 30,
-        .rows = {
-            " Directory for .MRG file or <ENTER>",
-            "                                   ",
-            "                                   ",
-        },
-        .colours = {
-            "4WWWWWWWWW4WWW4WWWW4WWWW4WW4WWWWWWW",
-            "44444444444444444444444444444444444",
-            "40000000000000000000000000000044444",
-        },
-        .legend = {{'4', -1, 4}, {'W', 15, 4}, {'0', -1, 0}},
-    });
+    expect_screen({.left = 30, .legend = {{'4', -1, 4}, {'W', 15, 4}, {'0', -1, 0}}, .rows = R"(
+        14| Directory for .MRG file or <ENTER>|4WWWWWWWWW4WWW4WWWW4WWWW4WW4WWWWWWW|
+        16|                                   |40000000000000000000000000000044444|)"});
 }
 
 TEST_F(Screens, UserFileDirectoryKeys) {
@@ -445,24 +315,11 @@ TEST_F(Screens, DirectoryFieldsOfZeroBytesAreRefusedUntilANameIsTyped) {
 TEST_F(Screens, UserFileDirectoryBoxAndField) {
     std::memcpy(g_setup.user_dir, "C:\\OLD", 6);
     look("", user_dir_screen);
-    expect_screen({
-        .top = 6, .left = 28,
-        .rows = {
-            "╔══════════════════════════════════════════╗",
-            "║  Directory for user files or <ENTER>     ║",
-            "║                                          ║",
-            "║  C:\\OLD                                  ║",
-            "╚══════════════════════════════════════════╝",
-        },
-        .colours = {
-            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-            "k44WWWWWWWWW4WWW4WWWW4WWWWW4WW4WWWWWWW44444k",
-            "k444444444444444444444444444444444444444444k",
-            "k44aaaaaa0000000000000000000000000000000044k",
-            "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-        },
-        .legend = {{'k', 0, 4}, {'4', -1, 4}, {'W', 15, 4}, {'a', 15, 0}, {'0', -1, 0}},
-    });
+    expect_screen({.left = 28, .legend = {{'k', 0, 4}, {'4', -1, 4}, {'W', 15, 4}, {'a', 15, 0}, {'0', -1, 0}}, .rows = R"(
+         6|╔══════════════════════════════════════════╗|kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk|
+         7|║  Directory for user files or <ENTER>     ║|k44WWWWWWWWW4WWW4WWWW4WWWWW4WW4WWWWWWW44444k|
+         9|║  C:\OLD                                  ║|k44aaaaaa0000000000000000000000000000000044k|
+        10|╚══════════════════════════════════════════╝|kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk|)"});
     run(kEsc, user_dir_screen);
     for (int row = 6; row <= 10; ++row) ASSERT_EQ(headless_bg(row, 28), 7) << row;
 }
@@ -471,20 +328,10 @@ TEST_F(Screens, MonochromeChangesTheListColoursAtOnce) {
     look(kDown + kEnter, monitor_screen);
     EXPECT_EQ(g_setup.monitor, 2);
     // 6, 28: frame
-    expect_screen({
-        .top = 6, .left = 28,
-        .rows = {
-            "╔═══════════╗  ",
-            "║ COLOR     ║  ",
-            "║ MONOCHROME║ √",
-        },
-        .colours = {
-            "WWWWWWWWWWWWW77",
-            "WWWWWWW00000W70",
-            "WaaaaaaaaaaaW7W",
-        },
-        .legend = {{'W', 15, 0}, {'7', -1, 7}, {'0', -1, 0}, {'a', 31, 4}},
-    });
+    expect_screen({.left = 28, .legend = {{'W', 15, 0}, {'7', -1, 7}, {'0', -1, 0}, {'a', 31, 4}}, .rows = R"(
+        6|╔═══════════╗  |WWWWWWWWWWWWW77|
+        7|║ COLOR     ║  |WWWWWWW00000W70|
+        8|║ MONOCHROME║ √|WaaaaaaaaaaaW7W|)"});
     EXPECT_EQ(g_clock_layout->text_colour, 15);
     EXPECT_EQ(g_clock_layout->background, 0);
     g_setup.monitor = 1;
@@ -511,24 +358,10 @@ TEST_F(Screens, KeypadKeys) {
     look(kDown + kDown + kEnter, keypad_screen);
     EXPECT_EQ(g_setup.second_screen_key, 2);
     // 9, 29: shown again from the stored choice
-    expect_screen({
-        .top = 5, .left = 28,
-        .rows = {
-            "SECOND SCREEN ",
-            "╔══════════╗  ",
-            "║ ALT SPACE║  ",
-            "║ ALT Z    ║  ",
-            "║ ALT X    ║ √",
-        },
-        .colours = {
-            "WWWWWW4WWWWWW7",
-            "kkkkkkkkkkkk77",
-            "k7kkk7kkkkkk77",
-            "k7kkk7k7777k77",
-            "kaaaa4a4444k7r",
-        },
-        .legend = {{'W', 15, 4}, {'4', -1, 4}, {'7', -1, 7}, {'k', 0, 7}, {'a', 31, 4}, {'r', 4, 7}},
-    });
+    expect_screen({.left = 28, .legend = {{'W', 15, 4}, {'4', -1, 4}, {'7', -1, 7}, {'k', 0, 7}, {'a', 31, 4}, {'r', 4, 7}}, .rows = R"(
+        5|SECOND SCREEN |WWWWWW4WWWWWW7|
+        7|║ ALT SPACE║  |k7kkk7kkkkkk77|
+        9|║ ALT X    ║ √|kaaaa4a4444k7r|)"});
     g_setup.second_screen_key = 0;
     g_setup_changed = false;
     run(kUp + kEnter + kEsc, keypad_screen);

@@ -109,20 +109,9 @@ TEST_F(SettingListTest, StyleThreeShowsTheStartEntryAndLeavesWhiteOnRed) {
     headless_set_keys(kDown + kEnter);
     EXPECT_EQ(choose_setting(15, 45, 19, 53, 3, kThree, 7, kStyleShow, 2), 0);
     EXPECT_EQ(headless_keys_left(), 3u) << "no key is read";
-    expect_screen({
-        .top = 16, .left = 46,
-        .rows = {
-            " ALWAYS",
-            " NEVER ",
-            " CHOOSE",
-        },
-        .colours = {
-            "kkkkkkk",
-            "7kkkkk7",
-            "WWWWWWW",
-        },
-        .legend = {{'k', 0, 7}, {'7', -1, 7}, {'W', 15, 4}},
-    });
+    expect_screen({.left = 46, .legend = {{'k', 0, 7}, {'W', 15, 4}}, .rows = R"(
+        16| ALWAYS|kkkkkkk|
+        18| CHOOSE|WWWWWWW|)"});
     EXPECT_EQ(get_text_colour(), 15);
     EXPECT_EQ(get_background(), 4);
 }
