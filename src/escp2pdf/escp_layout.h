@@ -26,12 +26,9 @@ struct EscpSheetPage {
     std::vector<EscpPlaced> forms;
 };
 
-// The width of the job's forms: 8.5 inches for a form length of 3 inches or more
-// (cards and other continuous paper); shorter forms (labels, envelopes, even where
-// the printing runs on past the form) are as wide as the
-// job's widest printed line (blanks included: the fields' full width) after the
-// quarter inch before the first column, rounded up to a half inch, and never
-// narrower than 3-1/2 inch label stock.
+// The width of the job's forms: 8.5 inches for continuous paper (forms of 3 inches or
+// more); shorter forms (labels, envelopes) as wide as the job's widest printed line,
+// rounded up to a half inch and never narrower than 3-1/2 inch label stock.
 double escp_form_width(const EscpJob& job, const EscpPage& page);
 
 // Places the forms of a job one after the other as the interpreter finishes them.

@@ -14,11 +14,9 @@
 // digits and CR.
 constexpr int kDialCommandMax = 19;
 
-// The dial command for one telephone entry: "ATDT" (dial_method 1) or "ATDP"; unless
-// the area code starts with "*", the dial-out digits (other characters skipped) and
-// "," after them, then "1" and the area code as stored when its second character is
-// not a blank, or "1" alone for an area code "1  "; then the digits of exchange and
-// number without blanks; then CR. Returns the number of bytes in out.
+// The dial command for one telephone entry, ending in CR: tone or pulse dialing; the
+// dial-out digits and the long-distance 1 with the area code, unless the area code
+// starts with "*" (a local number); exchange and number. Returns its length in out.
 int build_dial_command(const PhoneEntry& entry, int dial_method, const char dialout[2],
                        uint8_t out[kDialCommandMax]);
 
