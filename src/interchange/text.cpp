@@ -183,18 +183,14 @@ std::string trim(const std::string& text) {
 
 std::string lower(const std::string& text) {
     std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = static_cast<char>(fold_lower(c));
     return out;
 }
 
 bool iequals(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
+        if (fold_lower(a[i]) != fold_lower(b[i])) return false;
     }
     return i == a.size() && b[i] == '\0';
 }

@@ -210,8 +210,7 @@ void show_file_name(char* name) {
     clear_window();
     set_text_colour(kBlack);
     // Upper-cased in place: the data file is saved under this same name.
-    for (char* p = name; *p; ++p)
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    for (char* p = name; *p; ++p) *p = fold_upper(*p);
     char shown[26];
     std::snprintf(shown, sizeof shown, "%s", name);
     put_text(shown);
