@@ -2,8 +2,11 @@
 // rewritten by its modem setup screen) and the setup program's whole 121-byte record.
 #include "config/config.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/atomic_file.h"
 #include "platform/dosfile.h"
 #include "platform/le_word.h"
 
@@ -104,12 +107,28 @@ int config_bootstrap() {
     // Only a missing file is created: creating truncates, and a file that exists but
     // refuses reading still holds the setup program's settings.
     if (dos_last_error() != DosError::file_not_found) return 1;
-    handle = dos_create(kConfigName);
+    // The file is written whole under a name of its own and only then named TELVRA.CFG:
+    // a full disk or a kill leaves no short file that every later start would read.
+    char path[4096], temp[4200];
+    if (!dos_host_path(kConfigName, path, sizeof path)) return 1;
+    std::snprintf(temp, sizeof temp, "%s.%ld.new", path, static_cast<long>(host_process_id()));
+    handle = host_open(temp, HostOpen::create);
     if (handle < 0) return 1;
     const uint8_t defaults[kModemBytes] = {0x01, 0x00, 0x01, 0x00, 0x20, 0x20};
-    const bool written = dos_write(handle, defaults, kModemBytes) == kModemBytes;
-    const bool closed = dos_close(handle);
-    if (!written || !closed) return 1;
+    bool ok = dos_write(handle, defaults, kModemBytes) == kModemBytes && dos_commit(handle);
+    ok = dos_close(handle) && ok;
+    if (ok && !host_rename_no_replace(temp, path)) {
+        ok = false;
+        // Another program made the file meanwhile: its settings are the ones to use.
+        if (errno == EEXIST) {
+            host_remove(temp);
+            return config_bootstrap();
+        }
+    }
+    if (!ok) {
+        host_remove(temp);
+        return 1;
+    }
     g_com_port = 1;
     g_dial_method = 1;
     g_dialout[0] = ' ';

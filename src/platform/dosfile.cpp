@@ -289,6 +289,10 @@ int host_open(const char* host_path, HostOpen how) {
     return fd;
 }
 
+bool host_remove(const char* host_path) { return unlink(host_path) == 0; }
+
+long host_process_id() { return static_cast<long>(getpid()); }
+
 bool host_same_file(const char* a, const char* b) {
     struct stat sa, sb;
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

@@ -45,6 +45,10 @@ enum class HostOpen {
     private_copy,
 };
 int host_open(const char* host_path, HostOpen how);
+// Removes a host file (not a folder); false when it could not be removed.
+bool host_remove(const char* host_path);
+// This program's process id, to make a temporary name that no other running program uses.
+long host_process_id();
 // True when both host paths name the same existing file (also through links).
 bool host_same_file(const char* a, const char* b);
 // The size of a regular host file, or -1 when there is none under that path (a

@@ -76,6 +76,23 @@ TEST_F(ConfigTest, FileThatCannotBeCreatedLeavesTheSettingsZero) {
     EXPECT_FALSE(exists("TELVRA.CFG"));
 }
 
+// A first start on a full disk: the file is made whole or not at all, so that later
+// starts never find a short file that the disk cut.
+TEST_F(ConfigTest, FileThatCannotBeWrittenWholeIsNotLeftBehind) {
+    for (const int64_t budget : {0, 3}) {
+        SCOPED_TRACE(budget);
+        platform_reset_faults();
+        g_faults.write_budget = budget;
+        EXPECT_EQ(config_bootstrap(), 1);
+        EXPECT_EQ(g_com_port, 0);
+        EXPECT_FALSE(exists("TELVRA.CFG"));
+        EXPECT_EQ(std::system(("test -z \"$(ls -A '" + root + "')\"").c_str()), 0) << "a temporary file was left";
+    }
+    platform_reset_faults();
+    EXPECT_EQ(config_bootstrap(), 0);
+    EXPECT_EQ(get("TELVRA.CFG"), Bytes({0x01, 0x00, 0x01, 0x00, 0x20, 0x20}));
+}
+
 TEST_F(ConfigTest, FileThatExistsButCannotBeReadIsNotCut) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     put("TELVRA.CFG", pattern_bytes());
