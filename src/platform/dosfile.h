@@ -45,6 +45,13 @@ enum class HostOpen {
     private_copy,
 };
 int host_open(const char* host_path, HostOpen how);
+// True when host_path is a symbolic link whose target does not exist (creating the
+// name would make a file wherever the link points); target then holds where it points.
+bool host_dangling_link(const char* host_path, char* target, size_t size);
+// True when the text holds a control character (below 20h, or 7Fh).
+bool has_control_character(const char* text);
+// The text with every control character shown as "?", to name a path in a message.
+void printable_copy(const char* text, char* out, size_t size);
 // Removes a host file (not a folder); false when it could not be removed.
 bool host_remove(const char* host_path);
 // This program's process id, to make a temporary name that no other running program uses.
