@@ -1,6 +1,7 @@
 // DOS files and drives on the host: drive letters mapped to host directories by the
 // TELVARA_DRIVE_X variables, DOS names turned into host paths with a case-insensitive
 // lookup of every part, and file handles that are plain host descriptors.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +323,24 @@ void printable_copy(const char* text, char* out, size_t size) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && i + 1 < size; ++p)
         out[i++] = *p < 0x20 || *p == 0x7F ? '?' : static_cast<char>(*p);
     out[i] = '\0';
+}
+
+void host_case_matches(const char* host_path, CaseMatches* out) {
+    out->count = 0;
+    const std::string path = host_path;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> found;
+    while (dirent* e = readdir(d))
+        if (same_name(e->d_name, last.c_str())) found.push_back(e->d_name);
+    closedir(d);
+    std::sort(found.begin(), found.end());
+    out->count = static_cast<int>(found.size());
+    for (int i = 0; i < out->count && i < kMaxCaseMatches; ++i)
+        std::snprintf(out->names[i], sizeof out->names[i], "%s", found[static_cast<size_t>(i)].c_str());
 }
 
 bool host_remove(const char* host_path) { return unlink(host_path) == 0; }

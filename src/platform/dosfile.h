@@ -56,6 +56,14 @@ void printable_copy(const char* text, char* out, size_t size);
 bool host_remove(const char* host_path);
 // This program's process id, to make a temporary name that no other running program uses.
 long host_process_id();
+// The entries of a host path's folder whose names match its last part without regard
+// to case, in byte order: count is all there are, names the first kMaxCaseMatches.
+constexpr int kMaxCaseMatches = 8;
+struct CaseMatches {
+    int count;
+    char names[kMaxCaseMatches][256];
+};
+void host_case_matches(const char* host_path, CaseMatches* out);
 // True when both host paths name the same existing file (also through links).
 bool host_same_file(const char* a, const char* b);
 // The size of a regular host file, or -1 when there is none under that path (a
