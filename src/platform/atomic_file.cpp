@@ -113,3 +113,12 @@ bool host_file_exists(const char* host_path) {
     struct stat st;
     return lstat(host_path, &st) == 0;
 }
+
+bool host_path_with_mark(const char* host_path, const char* mark, char* out, size_t size) {
+    const char* slash = std::strrchr(host_path, '/');
+    const char* base = slash != nullptr ? slash + 1 : host_path;
+    const char* dot = std::strrchr(base, '.');
+    const size_t stem = dot != nullptr ? static_cast<size_t>(dot - host_path) : std::strlen(host_path);
+    const int n = std::snprintf(out, size, "%.*s%s%s", static_cast<int>(stem), host_path, mark, dot != nullptr ? dot : "");
+    return n > 0 && static_cast<size_t>(n) < size;
+}

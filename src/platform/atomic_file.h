@@ -33,3 +33,8 @@ struct HostFileTime {
 bool host_file_time(const char* host_path, HostFileTime* time);
 // True when the host path names an existing entry (of any kind).
 bool host_file_exists(const char* host_path);
+
+// The host path with mark put before the extension of its last part ("DIR/NAME.EXT"
+// with "$1" gives "DIR/NAME$1.EXT"; a name without a dot gets the mark at its end);
+// false when it does not fit.
+bool host_path_with_mark(const char* host_path, const char* mark, char* out, size_t size);

@@ -343,6 +343,14 @@ void host_case_matches(const char* host_path, CaseMatches* out) {
         std::snprintf(out->names[i], sizeof out->names[i], "%s", found[static_cast<size_t>(i)].c_str());
 }
 
+bool host_file_newer(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(a, &sa) != 0) return false;
+    if (stat(b, &sb) != 0) return true;
+    if (sa.st_mtim.tv_sec != sb.st_mtim.tv_sec) return sa.st_mtim.tv_sec > sb.st_mtim.tv_sec;
+    return sa.st_mtim.tv_nsec > sb.st_mtim.tv_nsec;
+}
+
 bool host_remove(const char* host_path) { return unlink(host_path) == 0; }
 
 long host_process_id() { return static_cast<long>(getpid()); }

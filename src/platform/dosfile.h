@@ -64,6 +64,9 @@ struct CaseMatches {
     char names[kMaxCaseMatches][256];
 };
 void host_case_matches(const char* host_path, CaseMatches* out);
+// True when host file a was modified after host file b (to the nanosecond), or b
+// does not exist.
+bool host_file_newer(const char* a, const char* b);
 // True when both host paths name the same existing file (also through links).
 bool host_same_file(const char* a, const char* b);
 // The size of a regular host file, or -1 when there is none under that path (a
