@@ -199,8 +199,16 @@ void tell_recovery_file() {
     std::snprintf(line1, sizeof line1, "Unsaved changes of %s %d,%d %d:%02d %s", kMonths[(t.month + 11) % 12], t.day,
                   t.year, t.hour % 12 == 0 ? 12 : t.hour % 12, t.minute, t.hour < 12 ? "AM" : "PM");
     const char* slash = std::strrchr(path, '/');
-    std::snprintf(line2, sizeof line2, "were kept in %.30s.", slash != nullptr ? slash + 1 : path);
-    message_box(line1, line2, "Open it at the prompt to see them.");
+    char note[16];
+    const char* form = recovery_form_note(path, note);
+    std::snprintf(line2, sizeof line2, "were kept in %.30s%s", slash != nullptr ? slash + 1 : path, form ? "," : ".");
+    if (form == nullptr) {
+        message_box(line1, line2, "Open it at the prompt to see them.");
+        return;
+    }
+    char line3[64];
+    std::snprintf(line3, sizeof line3, "including the record being %s.", form);
+    message_box(line1, line2, line3, "Open it at the prompt to see them.");
 }
 
 void draw_progress_box() {

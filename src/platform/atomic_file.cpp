@@ -9,9 +9,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kNoteAttribute = "user.telvara.form";
 
 bool copy_path(char* out, size_t size, const char* text) {
     const size_t len = std::strlen(text);
@@ -121,4 +124,15 @@ bool host_path_with_mark(const char* host_path, const char* mark, char* out, siz
     const size_t stem = dot != nullptr ? static_cast<size_t>(dot - host_path) : std::strlen(host_path);
     const int n = std::snprintf(out, size, "%.*s%s%s", static_cast<int>(stem), host_path, mark, dot != nullptr ? dot : "");
     return n > 0 && static_cast<size_t>(n) < size;
+}
+
+bool atomic_file_set_note(AtomicFile* file, const char* note) {
+    return file->fd >= 0 && fsetxattr(file->fd, kNoteAttribute, note, std::strlen(note), 0) == 0;
+}
+
+bool host_file_note(const char* host_path, char* note, size_t size) {
+    if (size == 0) return false;
+    const ssize_t n = getxattr(host_path, kNoteAttribute, note, size - 1);
+    note[n > 0 ? n : 0] = '\0';
+    return n > 0;
 }
