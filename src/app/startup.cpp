@@ -95,8 +95,9 @@ Choice refuse_dangling_link(const char* target) {
     char link[256];
     printable_copy(slash != nullptr ? slash + 1 : g_data_host_path, link, sizeof link);
     std::snprintf(line1, sizeof line1, "%.24s is a symbolic link to", link);
-    if (length > room) std::snprintf(line2, sizeof line2, "...%s,", shown + length - (room - 3));
-    else std::snprintf(line2, sizeof line2, "%s,", shown);
+    const int end = static_cast<int>(room - 3);
+    if (length > room) std::snprintf(line2, sizeof line2, "...%.*s,", end, shown + length - (room - 3));
+    else std::snprintf(line2, sizeof line2, "%.*s,", static_cast<int>(room), shown);
     message_box(line1, line2, "which does not exist. Nothing was created.");
     return Choice::again;
 }
