@@ -201,15 +201,24 @@ void config_decode_modem(const uint8_t* bytes, size_t length) {
     g_dialout[2] = '\0';
 }
 
+namespace {
+
+// Reads the six modem bytes of an existing TELVRA.CFG; false when it cannot be opened.
+bool read_modem_bytes() {
+    const int handle = dos_open_read(kConfigName);
+    if (handle < 0) return false;
+    uint8_t bytes[kModemBytes];
+    const long got = dos_read(handle, bytes, kModemBytes);
+    dos_close(handle);
+    config_decode_modem(bytes, got < 0 ? 0 : static_cast<size_t>(got));
+    return true;
+}
+
+}  // namespace
+
 int config_bootstrap() {
-    int handle = dos_open_read(kConfigName);
-    if (handle >= 0) {
-        uint8_t bytes[kModemBytes];
-        long got = dos_read(handle, bytes, kModemBytes);
-        dos_close(handle);
-        config_decode_modem(bytes, got < 0 ? 0 : static_cast<size_t>(got));
-        return 0;
-    }
+    if (read_modem_bytes()) return 0;
+    int handle = -1;
     g_com_port = 0;
     g_dial_method = 0;
     std::memset(g_dialout, 0, sizeof g_dialout);
@@ -229,9 +238,11 @@ int config_bootstrap() {
     if (ok && !host_rename_no_replace(temp, path)) {
         ok = false;
         // Another program made the file meanwhile: its settings are the ones to use.
+        // (A name that exists and cannot be read, such as a link to nothing, is not
+        // replaced: the start fails as for a file that cannot be created.)
         if (errno == EEXIST) {
             host_remove(temp);
-            return config_bootstrap();
+            return read_modem_bytes() ? 0 : 1;
         }
     }
     if (!ok) {

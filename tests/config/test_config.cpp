@@ -93,6 +93,16 @@ TEST_F(ConfigTest, FileThatCannotBeWrittenWholeIsNotLeftBehind) {
     EXPECT_EQ(get("TELVRA.CFG"), Bytes({0x01, 0x00, 0x01, 0x00, 0x20, 0x20}));
 }
 
+// A symbolic link to nothing in TELVRA.CFG's place is neither followed nor replaced.
+TEST_F(ConfigTest, LinkToNothingInTheFilesPlaceIsLeftAsItIs) {
+    ASSERT_EQ(symlink("gone/SETTINGS.CFG", path("TELVRA.CFG").c_str()), 0);
+    EXPECT_EQ(config_bootstrap(), 1);
+    char target[64] = "";
+    ASSERT_GT(readlink(path("TELVRA.CFG").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "gone/SETTINGS.CFG");
+    EXPECT_FALSE(exists("gone"));
+}
+
 TEST_F(ConfigTest, FileThatExistsButCannotBeReadIsNotCut) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     put("TELVRA.CFG", pattern_bytes());
