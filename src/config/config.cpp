@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/atomic_file.h"
-#include "platform/dosfile.h"
-#include "platform/le_word.h"
+#include "platform/core/le_word.h"
+#include "platform/host/atomic_file.h"
+#include "platform/host/dosfile.h"
 
 int16_t g_com_port = 0;
 int16_t g_dial_method = 0;

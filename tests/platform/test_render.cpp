@@ -10,7 +10,7 @@
 #include <vector>
 #include <string>
 
-#include "platform/render.h"
+#include "platform/core/render.h"
 
 namespace {
 

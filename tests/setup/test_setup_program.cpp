@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/faults.h"
+#include "platform/headless/faults.h"
 #include "screen/screen.h"
 #include "setup/setup_fixture.h"
 
