@@ -218,7 +218,6 @@ bool read_modem_bytes() {
 
 int config_bootstrap() {
     if (read_modem_bytes()) return 0;
-    int handle = -1;
     g_com_port = 0;
     g_dial_method = 0;
     std::memset(g_dialout, 0, sizeof g_dialout);
@@ -230,7 +229,7 @@ int config_bootstrap() {
     char path[4096], temp[4200];
     if (!dos_host_path(kConfigName, path, sizeof path)) return 1;
     std::snprintf(temp, sizeof temp, "%s.%ld.new", path, static_cast<long>(host_process_id()));
-    handle = host_open(temp, HostOpen::create);
+    const int handle = host_open(temp, HostOpen::create);
     if (handle < 0) return 1;
     const uint8_t defaults[kModemBytes] = {0x01, 0x00, 0x01, 0x00, 0x20, 0x20};
     bool ok = dos_write(handle, defaults, kModemBytes) == kModemBytes && dos_commit(handle);
