@@ -6,7 +6,6 @@
 #include <string>
 
 #include "config/config.h"
-#include "interchange/text.h"
 #include "phone/phone.h"
 #include "phone_command/phone_command.h"
 #include "platform/keycodes.h"
@@ -54,10 +53,12 @@ void show_notice(const char* line1, const char* line2, const char* line3) {
     remove_card_box();
 }
 
-// text as the box shows it: in the PC's characters, at most width of them; a path
-// keeps its end, anything else its start.
+// text as the box shows it: what is not plain ASCII (control characters, the bytes
+// of UTF-8) as "?", at most kPortNoticeText characters; a path keeps its end,
+// anything else its start.
 std::string box_text(const char* text, bool keep_end) {
-    std::string shown = utf8_to_cp437(text, nullptr);
+    std::string shown;
+    for (const char* c = text; *c != '\0'; ++c) shown += *c >= 0x20 && *c < 0x7F ? *c : '?';
     if (shown.size() <= static_cast<size_t>(kPortNoticeText)) return shown;
     if (!keep_end) return shown.substr(0, kPortNoticeText - 3) + "...";
     return "..." + shown.substr(shown.size() - (kPortNoticeText - 3));
