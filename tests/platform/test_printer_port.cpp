@@ -16,8 +16,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/printer_port.h"
-#include "platform/quit.h"
+#include "platform/devices/printer_port.h"
+#include "platform/host/quit.h"
 
 namespace {
 
