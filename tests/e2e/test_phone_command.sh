@@ -101,11 +101,7 @@ e2e_send Enter
 e2e_wait_for "Log Telephone Call"
 e2e_send Enter
 e2e_wait_for "Pickup Phone"
-deadline=$((SECONDS + E2E_TIMEOUT))
-while [ ! -s "$E2E_DIR/sleeper.pid" ]; do
-    [ $SECONDS -ge $deadline ] && e2e_fail "the never-ending command did not start"
-    sleep 0.05
-done
+e2e_wait_file "$E2E_DIR/sleeper.pid" "the never-ending command did not start"
 sleeper=$(cat "$E2E_DIR/sleeper.pid")
 e2e_send Left
 e2e_send Escape

@@ -15,6 +15,7 @@
 #include "app/app_fixture.h"
 #include "config/config.h"
 #include "phone/phone.h"
+#include "phone/phone_entry.h"
 #include "platform/devices/serial_port.h"
 
 namespace phonetest {
@@ -23,12 +24,7 @@ using namespace apptest;
 
 inline void set_phone(AddressRecord* r, int i, const char* area, const char* exchange, const char* number,
                       char kind) {
-    PhoneEntry& e = r->phone[i];
-    std::memset(&e, ' ', sizeof e);
-    std::memcpy(e.area, area, std::strlen(area));
-    std::memcpy(e.exchange, exchange, std::strlen(exchange));
-    std::memcpy(e.number, number, std::strlen(number));
-    e.kind = kind;
+    r->phone[i] = phone_entry(area, exchange, number, kind);
 }
 
 // The screen as the user saw it when one key was about to be read.

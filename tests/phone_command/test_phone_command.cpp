@@ -2,6 +2,8 @@
 // name of the record, for each form an entry can take.
 #include <gtest/gtest.h>
 
+#include "phone/phone_entry.h"
+
 #include <cstring>
 #include <string>
 
@@ -9,16 +11,6 @@
 #include "record_fixture.h"
 
 namespace {
-
-PhoneEntry entry(const char* area, const char* exchange, const char* number) {
-    PhoneEntry e;
-    std::memset(&e, ' ', sizeof e);
-    std::memcpy(e.area, area, std::strlen(area));
-    std::memcpy(e.exchange, exchange, std::strlen(exchange));
-    std::memcpy(e.number, number, std::strlen(number));
-    e.kind = 'O';
-    return e;
-}
 
 TEST(TelUri, GlobalWithAnAreaCodeLocalWithout) {
     struct Case {
@@ -41,7 +33,7 @@ TEST(TelUri, GlobalWithAnAreaCodeLocalWithout) {
         {"nothing to dial", "   ", "   ", "    ", ""},
         {"only digits count", "4x6", "55-", "1#1*", "tel:+1-46-55-11"},
     };
-    for (const Case& c : cases) EXPECT_EQ(tel_uri(entry(c.area, c.exchange, c.number)), c.uri) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(tel_uri(phone_entry(c.area, c.exchange, c.number)), c.uri) << c.what;
 }
 
 TEST(DialName, FirstNameFirstOrTheCompanyInUtf8) {

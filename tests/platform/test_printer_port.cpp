@@ -254,38 +254,32 @@ bool no_children() {
     return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
 }
 
-TEST_F(PrinterJob, CommandThatDoesNotEndIsStoppedAfterTheLimitWithAllItStarted) {
-    g_lpt_busy_limit_ms = 300;
-    for (bool ignore_term : {false, true}) {
-        use(LptTargetKind::command, sleeper(dir, ignore_term));
-        ASSERT_EQ(printer_status(), kLptReady);
-        const pid_t child = pid_in(dir + "/sleeper.pid");
-        ASSERT_GT(child, 0);
-        EXPECT_EQ(printer_end_job() & kLptTimeOut, kLptTimeOut) << ignore_term;
-        EXPECT_TRUE(gone(child)) << "the command's own child is left running; ignore TERM " << ignore_term;
-        EXPECT_TRUE(no_children());
-        unlink((dir + "/sleeper.pid").c_str());
-    }
-}
-
-TEST_F(PrinterJob, GivingUpStopsTheCommandAtOnceWithAllItStarted) {
-    // The command reads nothing: the pipe fills, the job times out, and the user gives
-    // up at the failure prompt. The limit is long: giving up must not wait it out.
-    g_lpt_busy_limit_ms = 300;
-    for (bool ignore_term : {false, true}) {
-        use(LptTargetKind::command, sleeper(dir, ignore_term));
-        ASSERT_EQ(printer_status(), kLptReady);
-        const pid_t child = pid_in(dir + "/sleeper.pid");
-        ASSERT_GT(child, 0);
-        put(std::string(200000, 'x'));
-        EXPECT_EQ(printer_status(), kLptNotBusy | kLptTimeOut);
-        g_lpt_busy_limit_ms = 600000;
-        printer_cancel_job();
-        g_lpt_busy_limit_ms = 300;
-        EXPECT_TRUE(gone(child)) << "ignore TERM " << ignore_term;
-        EXPECT_TRUE(no_children());
-        EXPECT_EQ(printer_end_job(), 0) << "the job is over";
-        unlink((dir + "/sleeper.pid").c_str());
+TEST_F(PrinterJob, ACommandStoppedGoesWithAllItStarted) {
+    // A command that does not end after its job is stopped at the limit. One that
+    // reads nothing fills the pipe and the job times out; the user gives up at the
+    // failure prompt, which must not wait the (long) limit out. Either way its whole
+    // process group goes, also when it ignores SIGTERM.
+    for (bool given_up : {false, true}) {
+        for (bool ignore_term : {false, true}) {
+            g_lpt_busy_limit_ms = 300;
+            use(LptTargetKind::command, sleeper(dir, ignore_term));
+            ASSERT_EQ(printer_status(), kLptReady);
+            const pid_t child = pid_in(dir + "/sleeper.pid");
+            ASSERT_GT(child, 0);
+            if (given_up) {
+                put(std::string(200000, 'x'));
+                EXPECT_EQ(printer_status(), kLptNotBusy | kLptTimeOut);
+                g_lpt_busy_limit_ms = 600000;
+                printer_cancel_job();
+                EXPECT_EQ(printer_end_job(), 0) << "the job is over";
+            } else {
+                EXPECT_EQ(printer_end_job() & kLptTimeOut, kLptTimeOut) << ignore_term;
+            }
+            EXPECT_TRUE(gone(child)) << "the command's own child is left running; given up " << given_up
+                                     << ", ignore TERM " << ignore_term;
+            EXPECT_TRUE(no_children());
+            unlink((dir + "/sleeper.pid").c_str());
+        }
     }
 }
 
