@@ -9,13 +9,15 @@ e2e_init "$1"
 
 # One line per run: action|tel|name|standard input (CR as ~). With the file "fail"
 # a dial fails with a message on standard error; with "hang" it never ends. What it
-# writes to standard output and error must never reach the screen.
+# writes to standard output and error, or to the terminal itself, must never reach
+# the screen.
 cat >"$E2E_DIR/record.sh" <<'REC'
 #!/bin/sh
 input=$(tr '\r' '~')
 printf '%s|%s|%s|%s\n' "$TELVARA_ACTION" "${TELVARA_TEL-unset}" "${TELVARA_NAME-unset}" "$input" >>calls.log
 echo "JUNK-ON-STDOUT"
 echo "JUNK-ON-STDERR" >&2
+echo "JUNK-ON-THE-TERMINAL" 2>/dev/null >/dev/tty
 [ "$TELVARA_ACTION" = dial ] || exit 0
 if [ -e fail ]; then
     echo "no phone is connected" >&2

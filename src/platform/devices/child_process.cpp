@@ -94,8 +94,10 @@ pid_t child_start(const char* command, char* const* env, int in, int out, int er
     if (pipe2(report, O_CLOEXEC) != 0) return -errno;
     pid_t pid = fork();
     if (pid == 0) {
-        // The child. Only async-signal-safe calls from here on.
-        setpgid(0, 0);
+        // The child. Only async-signal-safe calls from here on. A session of its own
+        // is a process group of its own without the terminal: what the command
+        // might write to /dev/tty cannot reach the screen either.
+        setsid();
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
@@ -118,8 +120,8 @@ pid_t child_start(const char* command, char* const* env, int in, int out, int er
         close(report[0]);
         return -fork_error;
     }
-    // Set from both sides, so that the group exists before either goes on.
-    setpgid(pid, pid);
+    // Once the report pipe has closed, the command runs in its own group (its setsid
+    // came before the exec).
     int error = 0;
     ssize_t got;
     do {

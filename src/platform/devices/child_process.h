@@ -1,7 +1,8 @@
 // Commands of the host that the ports run: a print job's spooler on LPT1 and the dial
 // command of a serial port given as "|COMMAND". Each runs as /bin/sh -c COMMAND in a
-// process group of its own, so that the terminal's signals do not reach it and the
-// whole of it (the shell and whatever it started) can be ended at once. Its standard
+// session, and so a process group, of its own, so that the terminal's signals do not
+// reach it, it cannot write to the terminal, and the whole of it (the shell and
+// whatever it started) can be ended at once. Its standard
 // input, output and error are the descriptors given; every other descriptor of the
 // program is closed for it, and its signals are those a shell expects.
 #pragma once
