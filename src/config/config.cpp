@@ -87,7 +87,8 @@ struct Range {
 };
 constexpr Range kRanges[] = {
     {0, 2}, {2, 2},                                   // com_port, dial_method
-    {4, 6}, {10, 6}, {16, 6}, {22, 6}, {28, 6},        // the five dial strings
+    {4, 2}, {6, 4},                                   // telvara's dial-out digits, the rest of string 1
+    {10, 6}, {16, 6}, {22, 6}, {28, 6},               // dial strings 2 to 5
     {34, 2}, {36, 2}, {38, 2}, {40, 2}, {42, 2}, {44, 2}, {46, 2}, {48, 2}, {50, 2}, {52, 2},
     {54, 29}, {83, 38},                               // merge_dir, user_dir
 };

@@ -47,7 +47,8 @@ void config_decode_modem(const uint8_t* bytes, size_t length);
 int config_write(const char* host_path, const SetupConfig& config);  // 0 or 1
 
 // The setup program's save: the file is read again and only the settings that differ
-// between start and now (each word, each of the five dial strings, each directory) are
+// between start and now (each word, the dial-out digits and each dial string, each
+// directory) are
 // written over what it holds, so that what another program wrote meanwhile (the modem
 // setup screen's six bytes) stays. Where nobody else wrote, the bytes are those of
 // config_write. 0 or 1.
