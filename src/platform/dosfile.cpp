@@ -411,5 +411,7 @@ const char* platform_usage_variables() {
            "                 device or file behind COM1 ... COM4\n"
            "                 (default: /dev/ttyS0 ... /dev/ttyS3)\n"
            "  TELVARA_LPT1   printer: a device, |COMMAND, or a file to append to\n"
-           "                 (default: /dev/usb/lp0 if it exists, else /dev/lp0)\n";
+           "                 (default: /dev/usb/lp0 if it exists, else /dev/lp0)\n"
+           "  TELVARA_MOUSE  0 leaves the mouse to the terminal (its own selection)\n"
+           "                 (default: clicks and the wheel work in the screens)\n";
 }
