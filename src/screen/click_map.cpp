@@ -114,7 +114,7 @@ struct KeyOut {
 }  // namespace
 
 void click_list_set(const ClickList& list) { g_list = list; }
-void click_list_clear() { g_list.count = 0; }
+void click_list_clear() { g_list = ClickList{}; }
 ClickList click_list_get() { return g_list; }
 
 ClickList click_list_rows(int top, int left, int right, int count, int current) {
@@ -149,7 +149,7 @@ int click_map_keys(const MouseReport& report, uint8_t* keys, int max) {
     // buttons are left alone.
     if (!report.press || report.motion || report.ctrl || report.alt || report.shift) return 0;
     if (report.button == kMouseWheelUp || report.button == kMouseWheelDown) {
-        if (g_list.count > 0 && g_list.wheel)
+        if (g_list.wheel)
             out.add(kExtended + (report.button == kMouseWheelUp ? g_list.back_scan : g_list.on_scan));
         return out.total();
     }

@@ -27,7 +27,7 @@ struct ClickList {
     int back_scan;  // the scan codes of the keys that move one entry back and on
     int on_scan;
     int take_key;  // the key that takes the entry reached (Enter), or 0
-    bool wheel;    // the wheel moves one entry per notch
+    bool wheel;    // the wheel moves one entry per notch (also with no entry shown)
 };
 
 // The loop about to read keys sets its list; it clears it once the read is done, so
