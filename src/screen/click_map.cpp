@@ -37,6 +37,11 @@ constexpr KeyLabel kKeyLabels[] = {
     {25, 0, "F9UNTAGALL", kExtended + kScanF9},
     {25, 0, "F9(UN)TAGALL", kExtended + kScanF9},
     {25, 0, "F10SAVE", kExtended + kScanF10},
+    // the file prompt of the start-up screen, its F1 label; the F10 label of the
+    // setup screens
+    {13, 44, "<ENTER>", kKeyEnter},
+    {24, 2, "F1=Setup", kExtended + kScanF1},
+    {24, 2, "F10=SAVE", kExtended + kScanF10},
     // the leaving dialog and its "Save Tagged Records" box
     {20, 32, "<Esc> Exit", kKeyEsc},
     {21, 32, "<ENTER> Return", kKeyEnter},
@@ -49,7 +54,8 @@ constexpr KeyLabel kKeyLabels[] = {
     // the F8 box
     {15, 28, "Press <Esc> to return", kKeyEsc},
     {17, 34, "<Enter> to 'NEW FILE'", kKeyEnter},
-    // the print failure box
+    // the print menu's file name prompt, the print failure box
+    {15, 44, "<ENTER>", kKeyEnter},
     {19, 34, "<R>etry", 'R'},
     {19, 45, "<Esc>", kKeyEsc},
     // phone mode: logging the call, waiting for the connection

@@ -1,7 +1,11 @@
 // Clicks in main mode: the cards of the stack and the wheel move through the records,
 // the key labels and the keys named in the boxes are those keys.
 #include "app_fixture.h"
+#include "editing/editing.h"
 #include "key_names.h"
+#include "phone/phone.h"
+#include "platform/keyboard.h"
+#include "print/print_line.h"
 #include "screen/card.h"
 
 namespace apptest {
@@ -93,6 +97,44 @@ TEST_F(ClickTest, KeyLabelsAndTheKeysNamedInBoxes) {
     EXPECT_EQ(run_keys(kEnter + kEsc + click_at(20, 35) + click_at(20, 39)), Next::quit);
     EXPECT_EQ(g_tag_count, 0);
     EXPECT_EQ(headless_keys_left(), 0u);
+}
+
+// Every box that names its keys, drawn as its mode draws it: a click on each named
+// key is that key, a click beside it nothing.
+TEST_F(ClickTest, EveryKeyNamedInABoxIsThatKey) {
+    struct Case {
+        void (*draw)();
+        int row, col;
+        std::string keys;
+    } cases[] = {
+        {[] { draw_startup_screen(); draw_file_prompt_box(); }, 13, 44, kEnter},
+        {[] { draw_startup_screen(); draw_file_prompt_box(); }, 13, 43, ""},
+        {[] { draw_startup_screen(); draw_file_prompt_box(); }, 24, 9, kF1},
+        {show_delete_dialog, 18, 49, "D"},
+        {show_delete_dialog, 19, 32, "T"},
+        {show_delete_dialog, 20, 47, kEsc},
+        {show_delete_dialog, 20, 33, ""},
+        {draw_failure_prompt, 19, 36, "R"},
+        {draw_failure_prompt, 19, 49, kEsc},
+        {draw_failure_prompt, 19, 42, ""},
+        {show_log_prompt, 16, 37, "Y"},
+        {show_log_prompt, 17, 43, kEnter},
+        {show_connect_prompt, 14, 40, " "},
+        {show_connect_prompt, 16, 28, kEsc},
+        {show_connect_prompt, 15, 40, ""},
+    };
+    for (const Case& c : cases) {
+        screen_reset();
+        c.draw();
+        MouseReport report{};
+        report.row = c.row;
+        report.col = c.col;
+        report.press = true;
+        uint8_t keys[kMaxClickKeys];
+        const int n = platform_click_keys(report, keys, kMaxClickKeys);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(keys), static_cast<size_t>(n)), c.keys)
+            << c.row << "," << c.col << "\n" << headless_dump();
+    }
 }
 
 }  // namespace
