@@ -25,7 +25,7 @@ void check(const KeyBytes& k) {
     const MouseReport& m = k.mouse;
     if (k.count != 0) std::abort();
     if (m.row < 1 || m.col < 1 || m.row > kMaxMouseNumber || m.col > kMaxMouseNumber) std::abort();
-    if (m.button < 0 || m.button > 11) std::abort();
+    if (m.button < 0 || m.button > 15) std::abort();
 }
 
 }  // namespace

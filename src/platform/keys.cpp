@@ -51,11 +51,6 @@ void add(KeyBytes* out, int byte) { out->bytes[out->count++] = static_cast<uint8
 KeyBytes release_held(KeyDecoder* decoder) {
     KeyBytes out = none();
     if (decoder->esc_pending) add(&out, kKeyEsc);
-    if (decoder->sequence == 'M') {
-        // The three raw bytes of an old-form mouse report: button, column, row.
-        if (++decoder->sequence_length == 3) *decoder = KeyDecoder{};
-        return none();
-    }
     if (decoder->sequence == 'O') {
         add(&out, 0);
         add(&out, kScanAltO);

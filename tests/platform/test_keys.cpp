@@ -162,7 +162,7 @@ TEST(KeyDecoder, CutOrMalformedMouseReportsAreDroppedWhole) {
         {U"\x1b[<256;1;2M\x1b[<0;10000;2M", ""},  // out of range
         {U"\x1b[<0;99999999999999999999;2Mq", "71"},  // no overflow
         {U"\x1b[M !!x", "78"},                     // the old form with its three bytes
-        {U"\x1b[M !<pause>x", "78"},
+        {U"\x1b[M <pause>x", "78"},               // cut short: a pause ends it
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.script), c.out) << c.out;
     // A report longer than a control sequence may be ends there: the bytes after
