@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "editing/editing.h"
-#include "platform/keyboard.h"
-#include "platform/keycodes.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/keyboard.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/click_map.h"

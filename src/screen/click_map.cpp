@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "platform/keyboard.h"
-#include "platform/keycodes.h"
-#include "platform/screen_cells.h"
+#include "platform/host/keyboard.h"
+#include "platform/core/keycodes.h"
+#include "platform/core/screen_cells.h"
 
 namespace {
 

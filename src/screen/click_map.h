@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 // One entry: a rectangle of screen cells (inclusive).
 struct ClickEntry {

@@ -4,7 +4,7 @@
 #include "editing/editing.h"
 #include "key_names.h"
 #include "phone/phone.h"
-#include "platform/keyboard.h"
+#include "platform/host/keyboard.h"
 #include "print/print_line.h"
 #include "screen/card.h"
 

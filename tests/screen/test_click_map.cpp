@@ -5,8 +5,8 @@
 #include <string>
 
 #include "key_names.h"
-#include "platform/headless.h"
-#include "platform/keyboard.h"
+#include "platform/headless/headless.h"
+#include "platform/host/keyboard.h"
 #include "screen/bars.h"
 #include "screen/click_map.h"
 #include "screen/screen.h"
