@@ -6,7 +6,7 @@
 // screen stands in the middle of a larger terminal, and a smaller one shows a
 // one-line notice until it is made large enough again. The terminal reports mouse
 // buttons (unless TELVARA_MOUSE=0), and a click becomes the keys it stands for
-// (platform/keyboard.h). Every way out of the program (normal end, fatal signal)
+// (platform/host/keyboard.h). Every way out of the program (normal end, fatal signal)
 // restores the terminal, the mouse to the terminal's own use, and prints the kept
 // messages.
 #define NCURSES_WIDECHAR 1
@@ -92,13 +92,13 @@ void write_all(int fd, const char* text, size_t len) {
     }
 }
 
+// Both are safe in a signal handler (the stop handler turns reports off and on).
 void mouse_on() {
     if (!g_mouse_wanted || g_mouse_on) return;
     write_all(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
     g_mouse_on = 1;
 }
 
-// Safe in a signal handler.
 void mouse_off() {
     if (!g_mouse_on) return;
     write_all(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
