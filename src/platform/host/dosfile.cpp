@@ -460,5 +460,7 @@ const char* platform_usage_variables() {
            "                 hangup), the number as a tel: URI in TELVARA_TEL, the\n"
            "                 name in TELVARA_NAME and the modem bytes on its input\n"
            "  TELVARA_LPT1   printer: a device, |COMMAND, or a file to append to\n"
-           "                 (default: /dev/usb/lp0 if it exists, else /dev/lp0)\n";
+           "                 (default: /dev/usb/lp0 if it exists, else /dev/lp0)\n"
+           "  TELVARA_MOUSE  0 leaves the mouse to the terminal (its own selection)\n"
+           "                 (default: clicks and the wheel work in the screens)\n";
 }
