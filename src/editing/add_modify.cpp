@@ -48,6 +48,7 @@ FormResult modify_record(int n, int found_count) {
     if (g_record_count == 0 || n < 1 || n > g_record_count) return FormResult::saved;
     AddressRecord buffer = *record_at(n);
     set_text_colour(kWhite);
+    form_replaces(n);
     const FormResult result = record_form(&buffer, kModeFieldModify, kModeAutoModify);
     if (result != FormResult::saved) return result;
     g_changed = true;

@@ -18,6 +18,14 @@ enum class KindCheck { accepted, refused };
 // Accepts a blank and C, F, H, O, P; any other letter sounds the bell.
 KindCheck check_kind_letter(char letter);
 
+// The record in the form, with the field being typed as far as it is typed and the
+// name in the order a save gives it, while the form is open and differs from the
+// record it opened with; false otherwise. replaces is the number of the record that a
+// modification would replace (0 when adding). What a quit signal keeps (recovery).
+bool form_record_being_typed(AddressRecord* record, int* replaces);
+// Tells the next record_form that it modifies record n (modify_record).
+void form_replaces(int n);
+
 enum class AddStep {
     added,  // a record was added: the F2 loop asks for the next one
     over,   // the form was cancelled or the store is full

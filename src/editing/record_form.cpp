@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "editing/editing.h"
+#include "platform/core/keycodes.h"
 #include "platform/host/keyboard.h"
 #include "records/names.h"
 #include "records/store.h"
 #include "screen/card.h"
+#include "screen/click_map.h"
 #include "screen/group_list.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
@@ -60,6 +62,24 @@ void put_field(const char* text, int width) {
     put_text(line);
 }
 
+// The fields of the form while one is edited: a click on another is the Downs or Ups
+// that move there, field by field. The wheel is left alone: Up and Down move between
+// fields here, not through records.
+ClickList form_clicks(int step) {
+    ClickList list{};
+    list.count = kFormSteps;
+    for (int i = 0; i < kFormSteps; ++i) {
+        const FormStep& f = kFormStepTable[i];
+        list.entries[i] = ClickEntry{f.row, f.left, f.row, f.left + f.width - 1};
+    }
+    list.current = step - 1;
+    list.back_scan = kScanUp;
+    list.on_scan = kScanDown;
+    list.take_key = 0;
+    list.wheel = false;
+    return list;
+}
+
 void set_step_window(const FormStep& step) {
     set_window(step.row, step.left, step.row, step.left + step.width - 1);
 }
@@ -91,7 +111,39 @@ void put_legend_entry(int row, int col, const char* letter, const char* meaning)
     put_text(meaning);
 }
 
+// The form while it is open, for a quit signal that comes in the middle of a field.
+struct OpenForm {
+    bool open;
+    AddressRecord original;  // the record the form opened with
+    const char* bytes;       // the form's copy
+    int step;                // 1 to 26, the field being typed
+    int replaces;            // the record a modification replaces; 0 when adding
+};
+OpenForm g_open_form{};
+int g_next_replaces = 0;
+
+FormResult run_form(AddressRecord* form, int text_mode, int phone_mode);
+
 }  // namespace
+
+void form_replaces(int n) { g_next_replaces = n; }
+
+bool form_record_being_typed(AddressRecord* record, int* replaces) {
+    if (!g_open_form.open) return false;
+    std::memcpy(record, g_open_form.bytes, kRecordSize);
+    char* bytes = reinterpret_cast<char*>(record);
+    const FormStep& field = kFormStepTable[g_open_form.step - 1];
+    char typed[kNoteWidth];
+    if (line_input_typed_so_far(field.width, typed)) {
+        std::memcpy(bytes + field.offset, typed, static_cast<size_t>(field.width));
+        if (field.kind || field.offset == kProvStOffset || field.offset == kPcodeOffset)
+            for (int i = 0; i < field.width; ++i) bytes[field.offset + i] = fold_upper(bytes[field.offset + i]);
+    }
+    if (std::memcmp(record, &g_open_form.original, kRecordSize) == 0) return false;
+    last_name_first(record->name);
+    *replaces = g_open_form.replaces;
+    return true;
+}
 
 bool terminator_advances(unsigned char terminator) {
     switch (terminator) {
@@ -176,6 +228,8 @@ FormResult record_form(const AddressRecord* record, int text_mode, int phone_mod
     std::memcpy(&copy, record, kRecordSize);
     char* bytes = reinterpret_cast<char*>(&copy);
 
+    const int replaces = g_next_replaces;
+    g_next_replaces = 0;
     const AddResult room = store_reserve_slot();
     if (room == AddResult::no_memory) {
         show_memory_box();
@@ -184,14 +238,29 @@ FormResult record_form(const AddressRecord* record, int text_mode, int phone_mod
     }
     if (room != AddResult::ok) return FormResult::cancelled;
 
+    g_open_form = OpenForm{true, *record, bytes, 1, replaces};
+    const FormResult result = run_form(&copy, text_mode, phone_mode);
+    g_open_form.open = false;
+    return result;
+}
+
+namespace {
+
+// The steps of the form on its copy, which is appended when it is saved.
+FormResult run_form(AddressRecord* form, int text_mode, int phone_mode) {
+    AddressRecord& copy = *form;
+    char* bytes = reinterpret_cast<char*>(form);
     int step = 1;
     for (;;) {
+        g_open_form.step = step;
         const FormStep& field = kFormStepTable[step - 1];
         if (field.kind) show_kind_legend();
         set_step_window(field);
         const int mode = field.phone ? phone_mode : text_mode;
         const LineRules& rules = field.offset == kGroupOffset ? group_field_rules(mode) : line_rules(mode);
+        click_list_set(form_clicks(step));
         const char* result = line_input_by(field.width, field.offset, bytes, rules);
+        click_list_clear();
         unsigned char terminator = static_cast<unsigned char>(result[field.width]);
 
         char* value = bytes + field.offset;
@@ -224,3 +293,5 @@ FormResult record_form(const AddressRecord* record, int text_mode, int phone_mod
     // The slot was reserved before editing.
     return append_record(copy) == AddResult::ok ? FormResult::saved : FormResult::cancelled;
 }
+
+}  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/screen_cells.h"
 
@@ -68,6 +69,11 @@ struct RenderCaps {
     bool xenl = true;
     int term_rows = kScreenRows;
     int term_cols = kScreenCols;
+    // Where the screen stands in a larger terminal: its cell (row, col) is the
+    // terminal's (row + row_offset, col + col_offset). The absolute motions (cup, hpa,
+    // vpa) carry the offset already; the planner's rows and columns are the screen's.
+    int row_offset = 0;
+    int col_offset = 0;
     std::string rmam, smam, smir, rmir, ich1;
     // What follows a character to show it n times in all (the terminal's repeat);
     // empty where the terminal cannot repeat or it is no shorter.
@@ -108,3 +114,8 @@ void render_move(const RenderCaps& caps, int row, int col, TermState* state, std
 // ends at (to_row, to_col); otherwise it is left where the last cell put it.
 void render_update(const RenderCaps& caps, const Cell (*shown)[kScreenCols], const Cell (*cells)[kScreenCols],
                    bool show_cursor, int to_row, int to_col, TermState* state, std::string* out);
+
+// The lines of a notice on a terminal of cols columns and rows rows: the text wrapped
+// at blanks, a word wider than the terminal cut where the row ends, and no more lines
+// than there are rows.
+std::vector<std::string> wrap_notice(const char* text, int cols, int rows);
