@@ -37,9 +37,10 @@ TEST_F(MainModeTest, MovementStopsAtTheEndsWithABell) {
     run_keys(ext(kScanHome) + ext(kScanEnd));
     EXPECT_EQ(headless_text(11, 18, 11), std::string(11, ' '));
     run_keys(ext(kScanUp) + ext(kScanUp));
-    EXPECT_EQ(headless_text(11, 18, 11), "Name09,Test");
-    EXPECT_EQ(headless_text(9, 16, 11), "Name10,Test");
-    EXPECT_EQ(headless_text(7, 14, 11), std::string(11, ' '));
+    expect_screen({.left = 14, .legend = {{'1', -1, 1}, {'Y', 14, 1}, {'w', 7, 1}}, .rows = R"(
+         7|               |111111111111111|
+         9|: Name10,Test  |Y1wwwwwwwwwww11|
+        11|me: Name09,Test|YYY1wwwwwwwwwww|)"});
 }
 
 TEST_F(MainModeTest, MovementOnAnEmptyStore) {
@@ -77,9 +78,10 @@ TEST_F(MainModeTest, EnterTogglesTheTagAndF9UntagsAll) {
     EXPECT_EQ(g_tag_count, 2);
     run_keys("\r");
     EXPECT_FALSE(is_tagged(1));
-    EXPECT_EQ(headless_text(20, 35, 6), "      ");
-    EXPECT_EQ(headless_bg(20, 35), 1);
-    EXPECT_EQ(static_cast<uint8_t>(headless_text(11, 48, 1)[0]), kCheckMark) << "record 2 on its tab";
+    // 11, 48, 1: record 2 on its tab
+    expect_screen({.left = 35, .legend = {{'1', -1, 1}, {'r', 20, 7}}, .rows = R"(
+        11|             √|1111111111111r|
+        20|              |11111111111111|)"});
     run_keys(ext(kScanF9));
     EXPECT_EQ(g_tag_count, 0);
     EXPECT_EQ(headless_text(11, 48, 1), " ");
@@ -96,9 +98,11 @@ TEST_F(MainModeTest, HelpBarShowsUntilTheNextKey) {
     // Esc only hides the bar; a second Esc would open the leaving dialog.
     EXPECT_EQ(run_keys("\x1b"), Next::stay);
     EXPECT_FALSE(g_help_bar_shown);
-    EXPECT_EQ(headless_text(25, 3, 8), "        ");
-    EXPECT_EQ(headless_text(24, 2, 8), " F1=HELP");
-    EXPECT_EQ(headless_text(18, 31, 15), std::string(15, ' ')) << "no leaving dialog";
+    // 18, 31, 15: no leaving dialog
+    expect_screen({.left = 2, .legend = {{'7', -1, 7}, {'r', 4, 1}, {'1', -1, 1}, {'Y', 14, 1}, {'4', -1, 4}, {'W', 15, 4}}, .rows = R"(
+        18|    ╚═║ ║ ║ Phone:                          |7777rrr1r1r1YYYYYY11111111111111111111111111|
+        24| F1=HELP  ╚═════════════════════════════════|4WWWWWWW47rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|
+        25|                                            |77777777777777777777777777777777777777777777|)"});
     // Any other key hides it and does its own work.
     run_keys(ext(kScanF1) + ext(kScanDown));
     EXPECT_FALSE(g_help_bar_shown);

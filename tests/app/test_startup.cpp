@@ -195,9 +195,9 @@ TEST_F(StartupTest, TaggedNoticeWaitsThreeSecondsWithoutReadingKeys) {
     EXPECT_EQ(now.second, 3);
     EXPECT_EQ(g_tags_on_disk, 2);
     // The front card is drawn again over the notice.
-    EXPECT_EQ(headless_text(16, 29, 20), std::string(20, ' '));
-    EXPECT_EQ(headless_bg(16, 29), 1);
-    EXPECT_EQ(headless_text(20, 35, 6), "TAGGED");
+    expect_screen({.left = 29, .legend = {{'1', -1, 1}, {'r', 20, 7}}, .rows = R"(
+        16|                    |11111111111111111111|
+        20|      TAGGED        |111111rrrrrr11111111|)"});
 }
 
 TEST_F(StartupTest, TaggedNoticeAcrossMidnightEnds) {

@@ -132,9 +132,10 @@ TEST_F(ModemSetup, SavingComTwoPulseNineBlankWritesSixBytesOfASixByteFile) {
 TEST_F(ModemSetup, PortOutOfRangeShowsItsMarkRowsBelowUntilAChoiceReplacesIt) {
     g_com_port = 4;
     run_and_look("");
-    EXPECT_EQ(headless_text(10, 16, 1), kMark);
-    EXPECT_EQ(headless_text(7, 16, 1), " ");
-    EXPECT_EQ(headless_text(8, 16, 1), " ");
+    expect_screen({.left = 16, .legend = {{'7', -1, 7}, {'r', 4, 7}}, .rows = R"(
+         7| |7|
+         8| |7|
+        10|√|r|)"});
     run_and_look(kDown + kEnter);
     EXPECT_EQ(g_com_port, 2);
     EXPECT_EQ(headless_text(8, 16, 1), kMark);

@@ -4,6 +4,7 @@
 #include "box_check.h"
 #include "editing_fixture.h"
 #include "records/match.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ TEST_F(AddRecord, FormOpensOnAnEmptyFrontCard) {
     put_text("Title of the record shown before");
     headless_set_keys(esc());
     EXPECT_EQ(add_record(), AddStep::over);
-    EXPECT_EQ(headless_text(14, 21, 39), std::string(39, ' '));
-    EXPECT_EQ(headless_bg(14, 21), 1);
-    EXPECT_EQ(headless_text(13, 14, 5), "Name:");
+    expect_screen({.left = 14, .legend = {{'Y', 14, 1}, {'1', -1, 1}}, .rows = R"(
+        13|Name:                                 Group:  |YYYYY111111111111111111111111111111111YYYYYY11|
+        14|Title:                                        |YYYYYY1111111111111111111111111111111111111111|)"});
 }
 
 TEST_F(AddRecord, LastSlotThenTheLimitBox) {

@@ -6,6 +6,7 @@
 #include "platform/devices/printer_port.h"
 #include "print/print_line.h"
 #include "print_fixture.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -100,9 +101,10 @@ TEST_F(PrintLine, FailurePromptRetriesAndCancels) {
 TEST_F(PrintLine, FailurePromptScreen) {
     draw_failure_prompt();
     EXPECT_EQ(headless_text(16, 25, 36), "\xC9" + std::string(34, '\xCD') + "\xBB") << headless_dump();
-    EXPECT_EQ(headless_text(20, 25, 36), "\xC8" + std::string(34, '\xCD') + "\xBC");
-    EXPECT_EQ(headless_text(17, 30, 28), "Print failed. Check Printer.");
-    EXPECT_EQ(headless_text(19, 34, 16), "<R>etry or <Esc>");
+    expect_screen({.left = 25, .legend = {{'k', 0, 4}, {'4', -1, 4}, {'Y', 14, 4}, {'W', 15, 4}}, .rows = R"(
+        17|║    Print failed. Check Printer.  ║|k4444kkkkk4kkkkkkk4kkkkk4kkkkkkkk44k|
+        19|║        <R>etry or <Esc>          ║|k44444444YYYkkkk4kk4WWWWW4444444444k|
+        20|╚══════════════════════════════════╝|kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk|)"});
     struct Spot {
         int row, col, colour, background;
     } cells[] = {{16, 25, 0, 4}, {17, 30, 0, 4}, {19, 34, 14, 4}, {19, 36, 14, 4},

@@ -118,9 +118,9 @@ TEST_F(Card, ShowRecordOverwritesThePreviousValueCompletely) {
     draw_card(12, 12, 24, 68);
     show_record(1);
     show_record(2);
-    EXPECT_EQ(headless_text(13, 20, 30), "Li,Bo" + std::string(25, ' '));
-    EXPECT_EQ(headless_text(13, 59, 9), std::string(9, ' '));
-    EXPECT_EQ(headless_text(15, 23, 40), std::string(40, ' '));
+    expect_screen({.left = 20, .legend = {{'W', 15, 1}, {'1', -1, 1}, {'Y', 14, 1}}, .rows = R"(
+        13|Li,Bo                           Group:          |WWWWW111111111111111111111111111YYYYYY1111111111|
+        15|y:                                              |YY1111111111111111111111111111111111111111111111|)"});
 }
 
 TEST_F(Card, TagMarksOnTheFrontCardComeAndGo) {
@@ -134,9 +134,10 @@ TEST_F(Card, TagMarksOnTheFrontCardComeAndGo) {
         EXPECT_EQ(headless_colour(20, c), 20);
         EXPECT_EQ(headless_bg(20, c), 7);
     }
-    EXPECT_EQ(headless_colour(13, 50), 20);
-    EXPECT_EQ(headless_bg(13, 50), 7);
-    EXPECT_EQ(headless_bg(20, 41), 1);  // the seventh cell of the window is not written
+    // 20, 41: the seventh cell of the window is not written
+    expect_screen({.left = 41, .legend = {{'1', -1, 1}, {'r', 20, 7}}, .rows = R"(
+        13|         √|111111111r|
+        20|          |1111111111|)"});
     EXPECT_EQ(get_background(), 1);
     EXPECT_EQ(get_text_colour(), 15);
 

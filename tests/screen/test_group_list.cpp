@@ -16,6 +16,7 @@
 #include "screen/group_list.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -182,9 +183,9 @@ TEST_F(GroupList, TenGroupsScrollJumpAndBell) {
     clear_window();
     GroupView v = group_view_start();
     draw_group_view(v);
-    EXPECT_EQ(headless_text(4, 68, 12), "\xC9" + std::string(10, '\xCD') + "\xBB");
-    EXPECT_EQ(headless_text(11, 79, 1), "\xBC");
-    EXPECT_EQ(headless_colour(4, 68), 0);
+    expect_screen({.left = 68, .legend = {{'k', 0, 7}}, .rows = R"(
+         4|╔══════════╗|kkkkkkkkkkkk|
+        11|╚══════════╝|kkkkkkkkkkkk|)"});
     EXPECT_EQ(shown(6), names(1, 6));
     expect_highlight_on(5);
     EXPECT_EQ(headless_bg(5, 69), 7);  // the entry is lit from its own first cell on

@@ -4,6 +4,7 @@
 
 #include "platform/core/keycodes.h"
 #include "search_fixture.h"
+#include "screen_golden.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ TEST_F(SearchTest, NameSearchShowsTheFirstFoundAndLeavesTheScreenForMainMode) {
         EXPECT_EQ(headless_bg(r, 79), 7) << r;
     }
     // The front card is empty, the stack of found records still behind it.
-    EXPECT_EQ(headless_text(13, 14, 5), "Name:");
-    EXPECT_EQ(headless_text(13, 20, 30), std::string(30, ' '));
-    EXPECT_EQ(headless_text(11, 18, 11), "SMITHSON,AL");
+    expect_screen({.left = 14, .legend = {{'1', -1, 1}, {'w', 7, 1}, {'Y', 14, 1}}, .rows = R"(
+        11|    SMITHSON,AL                     |1111wwwwwwwwwww111111111111111111111|
+        13|Name:                               |YYYYY1111111111111111111111111111111|)"});
     EXPECT_EQ(headless_bell_count(), 0);
 }
 

@@ -259,9 +259,9 @@ TEST_F(Screens, MailMergeKeys) {
 TEST_F(Screens, MailMergeListStartsOnTheFirstEntryWithTheMarkOnTheStoredOne) {
     g_setup.word_processor = 3;
     look("", mail_merge_screen);
-    EXPECT_EQ(headless_text(7, 29, 18), " WP 5.0 & 5.1     ");
-    EXPECT_EQ(headless_colour(7, 29), 31);
-    EXPECT_EQ(headless_text(9, 49, 1), kMark);
+    expect_screen({.left = 29, .legend = {{'W', 31, 4}, {'4', -1, 4}, {'k', 0, 7}, {'7', -1, 7}, {'r', 4, 7}}, .rows = R"(
+        7| WP 5.0 & 5.1     ║  |WWW4WWW4W4WWW44444k77|
+        9| MCROSFT WORD     ║ √|7kkkkkkk7kkkk77777k7r|)"});
     look(kEnter, mail_merge_screen);
     expect_screen({.left = 30, .legend = {{'4', -1, 4}, {'W', 15, 4}, {'0', -1, 0}}, .rows = R"(
         14| Directory for .MRG file or <ENTER>|4WWWWWWWWW4WWW4WWWW4WWWW4WW4WWWWWWW|

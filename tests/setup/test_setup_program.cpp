@@ -154,9 +154,9 @@ TEST_F(SetupProgram, WhichKeysWriteTheFile) {
 TEST_F(SetupProgram, MenuKeepsItsColoursAfterMonochromeAndOtherResultsOpenTheUserDirectory) {
     put("TELVRA.CFG", valid_bytes());
     look(kDown + kDown + kDown + kDown + kEnter + kDown + kEnter + kEsc, [this] { run_telvset(cfg().c_str()); });
-    EXPECT_EQ(headless_bg(8, 4), 7);
-    EXPECT_EQ(headless_colour(8, 4), 0);
-    EXPECT_EQ(headless_colour(7, 4), 31);
+    expect_screen({.left = 4, .legend = {{'W', 31, 4}, {'k', 0, 7}}, .rows = R"(
+        7| |W|
+        8| |k|)"});
     for (const std::string& key : {kTab, kShiftTab, kF2, kF6, kAltSpace, kEnter}) {
         look(key, [this] { run_telvset(cfg().c_str()); });
         EXPECT_EQ(headless_text(7, 30, 36), " Directory for user files or <ENTER>");
