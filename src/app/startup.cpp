@@ -4,6 +4,7 @@
 // that the system could not have written is refused with a box and never written.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "config/config.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kFieldWidth = 20;
+constexpr size_t kMessageWidth = 47;  // the text of a message box line: box columns 4 to 50
 constexpr const char* kStartupNotice = "Address book - Esc leaves";
 
 
@@ -108,20 +110,37 @@ Choice open_or_create() {
     return Choice::chosen;
 }
 
-// Unsaved changes of an earlier run were kept beside the data file: the user is told
-// where, once per opening.
+// Unsaved changes of earlier runs were kept beside the data file: the user is told
+// once per opening of every recovery file newer than the data file, the newest first.
 void tell_recovery_file() {
-    char path[4096];
-    HostFileTime t;
-    if (!find_recovery_file(g_data_host_path, path, sizeof path, &t)) return;
+    constexpr int kTold = 8;
+    RecoveryFound found[kTold];
+    const int count = find_recovery_files(g_data_host_path, found, kTold);
+    if (count == 0) return;
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char line1[64], line2[64];
+    const HostFileTime& t = found[0].time;
+    char line1[64], line2[64], line3[kMessageWidth + 1] = "";
     std::snprintf(line1, sizeof line1, "Unsaved changes of %s %d,%d %d:%02d %s", kMonths[(t.month + 11) % 12], t.day,
                   t.year, t.hour % 12 == 0 ? 12 : t.hour % 12, t.minute, t.hour < 12 ? "AM" : "PM");
-    const char* slash = std::strrchr(path, '/');
-    std::snprintf(line2, sizeof line2, "were kept in %.30s.", slash != nullptr ? slash + 1 : path);
-    message_box(line1, line2, "Open it at the prompt to see them.");
+    std::snprintf(line2, sizeof line2, "were kept in %.30s.", found[0].name);
+    // The earlier ones by name, as many as the line holds, and how many more.
+    if (count > 1) {
+        std::string earlier = "Earlier:";
+        int named = 1;
+        for (; named < count && named < kTold; ++named) {
+            char rest[32];
+            std::snprintf(rest, sizeof rest, " and %d more", count - named - 1);
+            const std::string next = earlier + (named > 1 ? ", " : " ") + found[named].name;
+            if (next.size() + (named + 1 < count ? std::strlen(rest) : 0) > kMessageWidth) break;
+            earlier = next;
+        }
+        if (named < count) earlier += named > 1 ? " and " + std::to_string(count - named) + " more" :
+                                                  " " + std::to_string(count - 1) + " more files";
+        std::snprintf(line3, sizeof line3, "%s", earlier.c_str());
+    }
+    message_box(line1, line2, count > 1 ? line3 : "Open it at the prompt to see them.",
+                count > 1 ? "Open it at the prompt to see them." : nullptr);
 }
 
 void draw_progress_box() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,11 +106,21 @@ bool host_file_time(const char* host_path, HostFileTime* time) {
     if (stat(host_path, &st) != 0) return false;
     std::tm tm{};
     localtime_r(&st.st_mtime, &tm);
-    *time = HostFileTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+    *time = HostFileTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                         static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
     return true;
 }
 
 bool host_file_exists(const char* host_path) {
     struct stat st;
     return lstat(host_path, &st) == 0;
+}
+
+bool host_each_entry(const char* folder, HostEntryVisit visit, void* context) {
+    DIR* d = opendir(folder);
+    if (d == nullptr) return false;
+    while (const dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) visit(context, e->d_name);
+    closedir(d);
+    return true;
 }

@@ -4,15 +4,17 @@
 // gives ADDRESS$.FIL, which opens at the file prompt as ADDRESS$). It is written under
 // a temporary name, flushed and renamed, so it is whole or absent, owner-only (0600).
 // It never touches the data file or the backup, and never replaces an earlier
-// recovery file: when NAME$.FIL exists, NAME$1.FIL ... NAME$9.FIL are used. The
-// program never removes one; the user opens it, or deletes it, by hand.
+// recovery file: when NAME$.FIL exists, NAME$1.FIL, NAME$2.FIL ... are used, as many
+// as it takes (NAME$10.FIL after NAME$9.FIL), so that a taken name never loses the
+// work. The program never removes one; the user opens it, or deletes it, by hand.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/atomic_file.h"
 
-constexpr int kRecoverySlots = 10;  // NAME$, NAME$1 ... NAME$9
+// NAME$, NAME$1, NAME$2 ...: far more than anyone keeps.
+constexpr int kRecoverySlots = 100000;
 
 // The store as it is on disk now: called after loading and after every save, so that
 // recovery_needed can tell tags changed since.
@@ -24,7 +26,15 @@ bool recovery_needed();
 // The host path of recovery slot n (0 = NAME$.EXT) of a data file; false when too long.
 bool recovery_path(const char* data_host_path, int slot, char* out, size_t size);
 // Writes the store and its tags into the first free slot; true with its path in
-// written, false with errno-style reason in *error (EEXIST when every slot is taken).
+// written, false with errno-style reason in *error.
 bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error);
-// The newest recovery file of a data file, with its time; false when there is none.
-bool find_recovery_file(const char* data_host_path, char* found, size_t size, HostFileTime* time);
+
+// A recovery file found beside its data file: its name in that folder and its time.
+struct RecoveryFound {
+    char name[256];
+    HostFileTime time;
+};
+// The recovery files of a data file that are newer than the data file (whole times,
+// to the nanosecond): the newest max of them in found, newest first. Returns how many
+// there are in all.
+int find_recovery_files(const char* data_host_path, RecoveryFound* found, int max);

@@ -3,12 +3,14 @@
 // saved, the backup is never the only victim, one program at a time on a data file,
 // and the boxes before slow work reach the terminal.
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/time.h>
 
 #include <csignal>
 #include <ctime>
 
 #include "app_fixture.h"
+#include "box_check.h"
 #include "platform/file_lock.h"
 #include "platform/quit.h"
 
@@ -104,8 +106,9 @@ TEST_F(UnsavedWorkTest, TheNextOpeningTellsOfTheRecoveryFile) {
     struct tm tm{};
     tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 24, tm.tm_hour = 22, tm.tm_min = 5, tm.tm_isdst = -1;
     const time_t t = mktime(&tm);
-    struct timeval times[2] = {{t, 0}, {t, 0}};
+    struct timeval times[2] = {{t, 0}, {t, 0}}, before[2] = {{t - 60, 0}, {t - 60, 0}};
     ASSERT_EQ(utimes("ADDRESS$.FIL", times), 0);
+    ASSERT_EQ(utimes("ADDRESS.FIL", before), 0);
     headless_set_keys("\r");
     ASSERT_EQ(choose_data_file(), Choice::chosen);
     headless_set_keys("k");
@@ -117,6 +120,55 @@ TEST_F(UnsavedWorkTest, TheNextOpeningTellsOfTheRecoveryFile) {
     EXPECT_NE(screen.find("Unsaved changes of Dec 24,2026 10:05 PM"), std::string::npos) << screen;
     EXPECT_NE(screen.find("were kept in ADDRESS$.FIL."), std::string::npos) << screen;
     EXPECT_TRUE(exists("ADDRESS$.FIL")) << "never removed by the program";
+}
+
+TEST_F(UnsavedWorkTest, EveryRecoveryFileNewerThanTheDataFileIsToldNewestFirst) {
+    struct tm tm{};
+    tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 24, tm.tm_hour = 22, tm.tm_min = 5, tm.tm_isdst = -1;
+    const time_t t = mktime(&tm);
+    const auto set_time = [](const char* path, time_t s, long ns) {
+        struct timespec times[2] = {{s, ns}, {s, ns}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path, times, 0), 0) << path;
+    };
+    // Two hang-ups within one minute, and one recovery file from before the last save.
+    for (const char* name : {"ADDRESS$.FIL", "ADDRESS$1.FIL", "ADDRESS$2.FIL"}) write_file(name, original_);
+    set_time("ADDRESS.FIL", t - 600, 0);
+    set_time("ADDRESS$.FIL", t, 1000);
+    set_time("ADDRESS$1.FIL", t, 2000);
+    set_time("ADDRESS$2.FIL", t - 900, 0);
+    headless_set_keys("\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("k");
+    headless_snapshot_at(0);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    headless_show_snapshot();
+    expect_box({10, 15, 16, 65, 4, 15, true, 7,
+                {{11, 18, "Unsaved changes of Dec 24,2026 10:05 PM        ", 15},
+                 {12, 18, "were kept in ADDRESS$1.FIL.                    ", 15},
+                 {13, 18, "Earlier: ADDRESS$.FIL                          ", 15},
+                 {14, 18, "Open it at the prompt to see them.             ", 15},
+                 {15, 34, "Press any key", 15}}});
+
+    // Saved since: none is newer than the data file, and no box comes.
+    set_time("ADDRESS.FIL", t + 60, 0);
+    reset_pass();
+    headless_set_keys("\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("x");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_EQ(headless_keys_left(), 1u) << "no box waits for a key";
+    EXPECT_EQ(headless_dump().find("Unsaved changes of"), std::string::npos);
+}
+
+TEST_F(UnsavedWorkTest, TheEleventhRecoveryIsKeptUnderANameOfItsOwn) {
+    write_file("ADDRESS$.FIL", "earlier");
+    for (int n = 1; n <= 9; ++n) write_file("ADDRESS$" + std::to_string(n) + ".FIL", "earlier");
+    open_address();
+    const std::string keys = "\r" + ext(kScanDown);
+    EXPECT_EXIT(keys_then_quit(keys, keys.size() - 2, SIGHUP), ::testing::ExitedWithCode(128 + SIGHUP),
+                "unsaved changes kept in ADDRESS\\$10\\.FIL");
+    EXPECT_EQ(read_file("ADDRESS$10.FIL"), file_bytes(numbered_records(3), {2, 1}));
+    EXPECT_EQ(read_file("ADDRESS$9.FIL"), "earlier");
 }
 
 TEST_F(UnsavedWorkTest, TheFileOpenedIsTheFileSaved) {
