@@ -394,6 +394,16 @@ bool dos_free_space(int drive, uint64_t* bytes) {
     return host_io_free_space(drive, d, drive_root(d).c_str(), bytes);
 }
 
+bool host_free_space(const char* host_path, int drive, uint64_t* bytes) {
+    const int d = drive == 0 ? kCurrentDrive : drive;
+    if (d < 1 || d >= kDriveCount) return false;
+    if (host_io_free_space(drive, d, host_path, bytes)) return true;
+    std::string folder = host_path;
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    return host_io_free_space(drive, d, folder.c_str(), bytes);
+}
+
 bool host_io_statvfs_free(const char* root, uint64_t* bytes) {
     if (*root == '\0') return false;
     struct statvfs vfs;

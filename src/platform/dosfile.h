@@ -90,3 +90,8 @@ int dos_current_drive();
 // Free space that an unprivileged user may still write on the drive, in bytes.
 // Returns false when the query fails (an unmapped drive).
 bool dos_free_space(int drive, uint64_t* bytes);
+// Free space, as above, of the file system that holds the host file itself (a drive's
+// folder may hold mount points of other file systems, and a host path is on none of
+// the drives): asked of the file, or of its folder when the file is not there yet.
+// drive is the DOS drive the name was given on (0 = current), for the test faults.
+bool host_free_space(const char* host_path, int drive, uint64_t* bytes);

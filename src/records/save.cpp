@@ -63,11 +63,9 @@ SaveResult fail(SaveResult r, SaveFailure step, DosError reason) {
 
 int data_file_drive(const char* name) {
     if (name[0] == '\0' || name[1] != ':') return dos_current_drive();
-    switch (name[0]) {
-    case 'A': case 'a': return 1;
-    case 'B': case 'b': return 2;
-    default: return kDriveC;
-    }
+    if (name[0] >= 'a' && name[0] <= 'z') return name[0] - 'a' + 1;
+    if (name[0] >= 'A' && name[0] <= 'Z') return name[0] - 'A' + 1;
+    return kDriveC;
 }
 
 void empty_backup() {
@@ -102,7 +100,9 @@ SaveResult save_records(const char* data_file, const char* data_host_path, int r
 
     const int growth = g_record_count - records_on_disk;
     const uint64_t needed = growth > 0 ? uint64_t(kRecordSize) * uint64_t(growth) : 0;
-    if (free_space_below(data_file_drive(data_file), needed)) return fail(r, SaveFailure::data_file, DosError::disk_full);
+    uint64_t data_free = 0;
+    if (host_free_space(data_host_path, data_file_drive(data_file), &data_free) && data_free < needed)
+        return fail(r, SaveFailure::data_file, DosError::disk_full);
     if (!write_whole(host_open(data_host_path, HostOpen::create))) return fail(r, SaveFailure::data_file, dos_last_error());
 
     empty_backup();

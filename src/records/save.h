@@ -23,14 +23,15 @@ struct SaveResult {
 // The names an earlier backup is kept under: KWF$$$01.FIL ... KWF$$$99.FIL on C:.
 constexpr int kKeptBackups = 99;
 
-// The drive of a data file name as DOS numbers it: "A:" or "a:" 1, "B:" 2, any other
-// letter before a colon 3 (C:), and the current drive's number without a colon.
+// The drive of a data file name as DOS numbers it: "A:" or "a:" 1, "B:" 2, "D:" 4 ...
+// (each letter its own drive), and the current drive's number without a colon.
 int data_file_drive(const char* name);
 
 // Writes the store and the TagList to the backup and then to the data file, each
 // flushed to the disk, and empties the backup after a save that went through. The
-// data file is data_host_path, the host file found when its name was chosen; its DOS
-// name data_file gives the drive whose free space counts.
+// data file is data_host_path, the host file found when its name was chosen, and the
+// free space that counts for it is that of the file system holding it (data_file,
+// its DOS name, gives the drive); the backup's is that of C:.
 // - The data file is never cut while no complete copy of its records is on the disk:
 //   without a backup on the disk there is no save (C: unmapped or full, a backup that
 //   cannot be written: a backup failure, the data file untouched). A free-space query

@@ -249,6 +249,25 @@ TEST_F(SaveTest, GrowthOnlyCountsForTheDataFileDrive) {
     EXPECT_EQ(read_file("floppy/BOOK.FIL")[2 + 221], '*');
 }
 
+TEST_F(SaveTest, FreeSpaceIsAskedOfTheDataFilesOwnDrive) {
+    // D: full, C: with room: the data file on D: must not be cut by a write that fails.
+    std::filesystem::create_directory("disk_d");
+    setenv("TELVARA_DRIVE_D", (dir_ + "/disk_d").c_str(), 1);
+    dos_reread_environment();
+    const std::string original = file_bytes(numbered_records(3));
+    write_file("disk_d/BOOK.FIL", original);
+    std::strcpy(g_data_file_name, "D:BOOK.FIL");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    append_record(make_record("Name04,Test"));
+    g_changed = true;
+    g_faults.free_space[4] = 260;
+    headless_set_keys("\x1b");
+    EXPECT_EQ(leaving_dialog(1), Next::failed);
+    EXPECT_EQ(read_file("disk_d/BOOK.FIL"), original);
+    EXPECT_EQ(read_file(kBackupFile), file_bytes(numbered_records(4)));
+    EXPECT_EQ(headless_text(12, 20, 27), "Error writing file to disk.");
+}
+
 TEST_F(SaveTest, FailedSaveEndsTheProgramWithExitStatus1) {
     write_file("ADDRESS.FIL", file_bytes(numbered_records(2)));
     // Enter at the prompt, Enter tags record 1, Esc Esc and Y save it with the tag.

@@ -116,8 +116,8 @@ TEST_F(SaveRecordsTest, OnlyTheGrowthNeedsSpaceOnTheDataFileDrive) {
 
 TEST(SaveRecords, DataFileDrive) {
     struct Case { const char* name; int drive; };
-    const Case cases[] = {{"a:BOOK.FIL", 1}, {"A:BOOK.FIL", 1}, {"b:X.FIL", 2}, {"B:X.FIL", 2},
-                          {"D:BOOK.FIL", 3}, {"c:X.FIL", 3},    {"BOOK.FIL", dos_current_drive()},
+    const Case cases[] = {{"a:BOOK.FIL", 1}, {"A:BOOK.FIL", 1}, {"b:X.FIL", 2}, {"B:X.FIL", 2}, {"z:X.FIL", 26},
+                          {"D:BOOK.FIL", 4}, {"c:X.FIL", 3},    {"BOOK.FIL", dos_current_drive()},
                           {"X", dos_current_drive()}};
     for (const Case& c : cases) EXPECT_EQ(data_file_drive(c.name), c.drive) << c.name;
 }
