@@ -381,6 +381,7 @@ const char* dos_error_text(DosError error) {
         case DosError::drive_not_mapped: return "drive not mapped";
         case DosError::bad_name: return "invalid file name";
         case DosError::not_a_file: return "not a regular file";
+        case DosError::in_use: return "in use by another program";
         case DosError::other: break;
     }
     return "cannot open file";

@@ -76,6 +76,7 @@ enum class DosError {
     drive_not_mapped,
     bad_name,     // a character that DOS refuses in names: * ? < > | " or a control character
     not_a_file,   // a FIFO, a terminal, a device or a socket: only regular files are opened
+    in_use,       // another program held the file longer than is waited for
     other,
 };
 DosError dos_last_error();

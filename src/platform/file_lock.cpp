@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,69 @@ FileLockResult file_lock_take(const char* host_path, FileLock* lock) {
     lock->fd = fd;
     lock->error = 0;
     return FileLockResult::locked;
+}
+
+namespace {
+
+long long now_ms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// True when the descriptor's file is the one that has the name now.
+bool still_named(int fd, const char* host_path) {
+    struct stat held, named;
+    return fstat(fd, &held) == 0 && lstat(host_path, &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+FileLockResult file_lock_wait(const char* host_path, FileLock* lock, int slow_ms, int bound_ms, FileLockSlow on_slow,
+                              void* context) {
+    file_lock_release(lock);
+    const long long start = now_ms();
+    bool told = false;
+    for (;;) {
+        int fd;
+        do fd = open(host_path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            lock->error = errno;
+            return FileLockResult::failed;
+        }
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            lock->error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            close(fd);
+            return FileLockResult::failed;
+        }
+        // A short sleep between tries: a save holds the file for milliseconds.
+        int rc;
+        while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+            const long long waited = now_ms() - start;
+            if (waited >= bound_ms) break;
+            if (!told && waited >= slow_ms && on_slow != nullptr) {
+                told = true;
+                on_slow(context);
+            }
+            struct timespec pause = {0, 5 * 1000000};
+            nanosleep(&pause, nullptr);
+        }
+        if (rc != 0) {
+            const int error = errno;
+            close(fd);
+            lock->error = error;
+            return error == EWOULDBLOCK || error == EINTR ? FileLockResult::in_use : FileLockResult::failed;
+        }
+        if (still_named(fd, host_path)) {
+            lock->fd = fd;
+            lock->error = 0;
+            return FileLockResult::locked;
+        }
+        close(fd);  // renamed or replaced while we waited: the file of the name now
+    }
 }
 
 void file_lock_release(FileLock* lock) {

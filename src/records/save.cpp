@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/le_word.h"
 #include "records/datafile.h"
 #include "records/store.h"
@@ -37,20 +38,57 @@ bool kept_backup_path(int n, char* dos_name, size_t dos_size, char* path, size_t
     return dos_host_path(on_c, path, size);
 }
 
-// Gives the backup at backup_path the first free kept name; false when none is left
-// or the rename fails.
-bool keep_earlier_backup(const char* backup_path, char* kept, size_t size) {
+// Copies the file under the open handle into a new whole-or-absent file; false when a
+// read or the copy fails (nothing is left behind then), errno EEXIST when the name was
+// taken meanwhile.
+bool copy_whole(int from, const char* path) {
+    AtomicFile copy;
+    if (atomic_file_begin(path, &copy) < 0) {
+        errno = copy.error;
+        return false;
+    }
+    if (dos_seek(from, 0, DosSeek::start) != 0) {
+        atomic_file_abort(&copy);
+        return false;
+    }
+    static char buffer[65536];
+    for (;;) {
+        const long n = dos_read(from, buffer, sizeof buffer);
+        if (n < 0 || (n > 0 && dos_write(copy.fd, buffer, n) != n)) {
+            atomic_file_abort(&copy);
+            errno = EIO;
+            return false;
+        }
+        if (n == 0) break;
+    }
+    if (!atomic_file_commit(&copy)) {
+        errno = copy.error;
+        return false;
+    }
+    return true;
+}
+
+// Keeps a copy of the backup (open under handle, held by this save) under the first
+// free kept name; false when none is left or the copy fails. The backup itself stays
+// where it is, under the lock, until the new backup is written over it.
+bool keep_earlier_backup(int handle, char* kept, size_t size) {
     for (int n = 1; n <= kKeptBackups; ++n) {
         char dos_name[16], path[4096];
         if (!kept_backup_path(n, dos_name, sizeof dos_name, path, sizeof path)) return false;
         if (host_file_exists(path)) continue;
-        if (host_rename_no_replace(backup_path, path)) {
+        if (copy_whole(handle, path)) {
             std::snprintf(kept, size, "%s", dos_name);
             return true;
         }
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+SaveWaitNotice g_wait_notice = nullptr;
+
+void tell_waiting(void*) {
+    if (g_wait_notice != nullptr) g_wait_notice();
 }
 
 SaveResult fail(SaveResult r, SaveFailure step, DosError reason) {
@@ -86,16 +124,28 @@ bool is_backup_file(const char* host_path) {
     return false;
 }
 
-SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk) {
-    SaveResult r{SaveFailure::none, DosError::none, ""};
-    char backup[4096];
-    if (!dos_host_path(kBackupName, backup, sizeof backup)) return fail(r, SaveFailure::backup, dos_last_error());
-    if (host_same_file(backup, data_host_path)) return fail(r, SaveFailure::backup, DosError::access_denied);
+void save_set_wait_notice(SaveWaitNotice notice) { g_wait_notice = notice; }
 
-    const uint64_t whole = uint64_t(kRecordSize) * uint64_t(g_record_count > 0 ? g_record_count : 0);
-    if (free_space_below(kDriveC, whole)) return fail(r, SaveFailure::backup, DosError::disk_full);
-    if (host_file_size(backup) > 0 && !keep_earlier_backup(backup, r.kept_backup, sizeof r.kept_backup))
-        return fail(r, SaveFailure::backup, DosError::other);
+FileLockResult backup_lock_take(FileLock* lock, int slow_ms, int bound_ms) {
+    char backup[4096];
+    if (!dos_host_path(kBackupName, backup, sizeof backup)) return FileLockResult::failed;
+    return file_lock_wait(backup, lock, slow_ms, bound_ms, tell_waiting, nullptr);
+}
+
+namespace {
+
+// The save from the backup on, while this save holds the backup's lock (lock.fd < 0
+// where the file system has no locks).
+SaveResult save_holding_backup(const char* backup, const FileLock& lock, const char* data_file,
+                               const char* data_host_path, int records_on_disk) {
+    SaveResult r{SaveFailure::none, DosError::none, ""};
+    if (host_file_size(backup) > 0) {
+        // Read through the lock's own descriptor, or (no locks here) opened for it.
+        const int handle = lock.fd >= 0 ? lock.fd : host_open(backup, HostOpen::read);
+        const bool kept = handle >= 0 && keep_earlier_backup(handle, r.kept_backup, sizeof r.kept_backup);
+        if (lock.fd < 0 && handle >= 0) dos_close(handle);
+        if (!kept) return fail(r, SaveFailure::backup, DosError::other);
+    }
     if (!write_whole(host_open(backup, HostOpen::private_copy))) return fail(r, SaveFailure::backup, dos_last_error());
 
     const int growth = g_record_count - records_on_disk;
@@ -106,6 +156,26 @@ SaveResult save_records(const char* data_file, const char* data_host_path, int r
     if (!write_whole(host_open(data_host_path, HostOpen::create))) return fail(r, SaveFailure::data_file, dos_last_error());
 
     empty_backup();
+    return r;
+}
+
+}  // namespace
+
+SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk) {
+    SaveResult r{SaveFailure::none, DosError::none, ""};
+    char backup[4096];
+    if (!dos_host_path(kBackupName, backup, sizeof backup)) return fail(r, SaveFailure::backup, dos_last_error());
+    if (host_same_file(backup, data_host_path)) return fail(r, SaveFailure::backup, DosError::access_denied);
+
+    const uint64_t whole = uint64_t(kRecordSize) * uint64_t(g_record_count > 0 ? g_record_count : 0);
+    if (free_space_below(kDriveC, whole)) return fail(r, SaveFailure::backup, DosError::disk_full);
+    // The backup is this save's from its writing to its emptying: another program's
+    // save waits here, and never finds this one's backup half-way.
+    FileLock lock = kNoFileLock;
+    if (backup_lock_take(&lock, kBackupWaitTold, kBackupWaitBound) == FileLockResult::in_use)
+        return fail(r, SaveFailure::backup, DosError::in_use);
+    r = save_holding_backup(backup, lock, data_file, data_host_path, records_on_disk);
+    file_lock_release(&lock);
     return r;
 }
 

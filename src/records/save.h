@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/dosfile.h"
+#include "platform/file_lock.h"
 
 constexpr const char* kBackupName = "c:KWF$$$.FIL";
 
@@ -36,14 +37,31 @@ int data_file_drive(const char* name);
 //   without a backup on the disk there is no save (C: unmapped or full, a backup that
 //   cannot be written: a backup failure, the data file untouched). A free-space query
 //   that fails is no reason to skip the backup: it is written all the same.
+// - The backup is held by one save at a time, from its writing to its emptying (an
+//   exclusive lock on KWF$$$.FIL): a save of another program waits for it, up to
+//   kBackupWaitBound ms (then a backup failure, in_use), and the wait notice is told
+//   once the wait passes kBackupWaitTold ms.
 // - A backup that still holds records (left by a save that did not finish, maybe of
-//   another file) is the only copy of them: it is kept under the first free name
+//   another file) is the only copy of them: it is copied whole to the first free name
 //   KWF$$$01.FIL ... before the new backup is written, and kept_backup says where.
 // - The backup is never written through a symbolic link, is owner-only even when it
 //   existed, and is never the data file itself (that is a backup failure).
 // Free space needed on the data file's drive is what the file grows by beyond
 // records_on_disk records (a drive that cannot be asked is written all the same).
 SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk);
+
+// How long a save waits for another program's save to give the backup back, and after
+// how long it says so (a save holds it for milliseconds).
+constexpr int kBackupWaitTold = 1000;
+constexpr int kBackupWaitBound = 30000;
+// Called (once per save) when the save has waited kBackupWaitTold ms for the backup;
+// nullptr for none. The save itself draws and prints nothing.
+using SaveWaitNotice = void (*)();
+void save_set_wait_notice(SaveWaitNotice notice);
+// Takes the backup's lock as a save does (slow_ms and bound_ms as file_lock_wait),
+// for reading the backup without meeting a save half-way.
+FileLockResult backup_lock_take(FileLock* lock, int slow_ms, int bound_ms);
+
 // Creates c:KWF$$$.FIL anew and closes it, leaving a file of zero length.
 // True when a backup on C: (of any name under which the system keeps one) is the host
 // file given: such a file is refused as a data file.

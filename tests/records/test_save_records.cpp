@@ -1,12 +1,15 @@
 // The save as a plain operation: the step that failed and why, what each failure
 // leaves on disk, and that it draws nothing.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/dosfile.h"
+#include "platform/file_lock.h"
 #include "platform/headless.h"
 #include "records/datafile.h"
 #include "records/save.h"
@@ -112,6 +115,34 @@ TEST_F(SaveRecordsTest, OnlyTheGrowthNeedsSpaceOnTheDataFileDrive) {
     EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), 2).failure, SaveFailure::data_file);
     g_faults.free_space[1] = 261;
     EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), 2).failure, SaveFailure::none);
+}
+
+int g_waits_told = 0;
+void count_wait() { ++g_waits_told; }
+
+TEST_F(SaveRecordsTest, ASaveWaitsForTheBackupOfAnotherSaveAndSaysSoWhenItTakesLong) {
+    // Another program's save holds the backup (here: another open of it, which flock
+    // tells apart as it tells programs apart) for a little over the time that is told.
+    write("c/KWF$$$.FIL", "");
+    FileLock other = kNoFileLock;
+    ASSERT_EQ(file_lock_take((root + "/c/KWF$$$.FIL").c_str(), &other), FileLockResult::locked);
+    std::thread holder([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBackupWaitTold + 200));
+        file_lock_release(&other);
+    });
+    g_waits_told = 0;
+    save_set_wait_notice(count_wait);
+    const SaveResult r = save_records("A:BOOK.FIL", book().c_str(), 0);
+    holder.join();
+    save_set_wait_notice(nullptr);
+    EXPECT_EQ(r.failure, SaveFailure::none);
+    EXPECT_EQ(g_waits_told, 1);
+    EXPECT_EQ(read("a/BOOK.FIL"), store_bytes());
+    EXPECT_EQ(read("c/KWF$$$.FIL"), "");
+    EXPECT_STREQ(r.kept_backup, "") << "an empty backup is nothing to keep";
+    // Held and given back at once: no notice.
+    EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), 3).failure, SaveFailure::none);
+    EXPECT_EQ(g_waits_told, 1);
 }
 
 TEST(SaveRecords, DataFileDrive) {
