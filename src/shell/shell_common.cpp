@@ -13,6 +13,7 @@
 #include "interchange/fit.h"
 #include "interchange/text.h"
 #include "platform/dosfile.h"
+#include "platform/quit.h"
 #include "records/datafile.h"
 #include "records/store.h"
 #include "shell/shell.h"
@@ -110,6 +111,27 @@ bool load_data_file(const std::string& path) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+const char* g_quit_command = "";
+
+void tell_quit_after_save(int signal, char* line, size_t size) {
+    std::snprintf(line, size, "telvara %s: ended by %s once the save was done", g_quit_command, strsignal(signal));
+}
+
+}  // namespace
+
+void shell_defer_quit(const char* command) {
+    g_quit_command = command;
+    platform_set_quit_hook(tell_quit_after_save);
+    platform_defer_quit_signals();
+}
+
+int shell_end(int status) {
+    platform_check_quit();
+    return status;
 }
 
 namespace {

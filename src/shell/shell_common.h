@@ -36,6 +36,13 @@ bool find_existing_data_file(const std::string& given, std::string* host_path);
 // message on standard error when it cannot be read or is not a data file.
 bool load_data_file(const std::string& host_path);
 
+// A command that writes the data file keeps the quit signals (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT) from cutting its save: from shell_defer_quit on they are only noted, and
+// shell_end, once the save is done and told, ends the command with 128 + signal and
+// a line naming the signal; otherwise it returns status.
+void shell_defer_quit(const char* command);
+int shell_end(int status);
+
 // A record field by its name for list and query: number, name, natural, group,
 // title, company, address, suite, city, prov, pcode, phone1-phone4, phones, note,
 // tagged. Returns false for an unknown name.

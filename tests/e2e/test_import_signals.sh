@@ -1,0 +1,63 @@
+#!/bin/bash
+# A quit signal (SIGINT, SIGTERM, SIGHUP) while `telvara import` saves never cuts the
+# data file: the save finishes first, then the command ends with 128 + signal; before
+# the save the command simply ends, with nothing written. 1000 cards imported into
+# the 31 demo records, the signal at a random moment of the run; the data file must
+# then be whole (as before or as imported). Rounds: SIGNAL_ROUNDS (default 200).
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+cd "$E2E_DIR" || e2e_fail "no test folder"
+"$MKDEMO" "$E2E_SOURCE_DIR/tools/demo-records.txt" A31.FIL || e2e_fail "telvara_mkdemo failed"
+"$MKDEMO" "$E2E_SOURCE_DIR/tools/demo-records.txt" A1000.FIL 1000 || e2e_fail "telvara_mkdemo failed"
+"$TELVARA" export -f A1000.FIL --format vcard4 -o v1000.vcf || e2e_fail "export failed"
+
+python3 - "$TELVARA" "${SIGNAL_ROUNDS:-200}" <<'PY' || e2e_fail "a signal cut the data file"
+import os, random, signal, statistics, subprocess, sys, time
+telvara, rounds = sys.argv[1], int(sys.argv[2])
+a31 = open('A31.FIL', 'rb').read()
+def start():
+    open('Y.FIL', 'wb').write(a31)
+    if os.path.exists('KWF$$$.FIL'): os.remove('KWF$$$.FIL')
+    return subprocess.Popen([telvara, 'import', '-f', 'Y.FIL', 'v1000.vcf'], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+times = []
+for _ in range(5):
+    t = time.perf_counter()
+    start().wait()
+    times.append(time.perf_counter() - t)
+y_new = open('Y.FIL', 'rb').read()
+window = statistics.median(times) * 1.5
+print('one import takes %.1f ms; signals within %.1f ms' % (statistics.median(times) * 1000, window * 1000))
+cut = 0
+seen = {}
+for r in range(rounds):
+    sig = random.choice([signal.SIGINT, signal.SIGTERM, signal.SIGHUP])
+    p = start()
+    delay = random.uniform(0, window)
+    time.sleep(delay)
+    try:
+        p.send_signal(sig)
+    except ProcessLookupError:
+        pass
+    _, err = p.communicate()
+    data = open('Y.FIL', 'rb').read()
+    if p.returncode == 128 + sig:
+        how = 'saved, then 128+signal'
+        if data != y_new or b'once the save was done' not in err: cut += 1; print('round %d: %s but the file is not the import' % (r, how))
+    elif p.returncode == -sig:
+        how = 'ended before the save'
+        if data != a31: cut += 1; print('round %d: %s but the file changed' % (r, how))
+    elif p.returncode == 0:
+        how = 'done before the signal'
+        if data != y_new: cut += 1
+    else:
+        how = 'exit %d' % p.returncode
+        cut += 1
+    if data not in (a31, y_new):
+        print('round %d (%s after %.1f ms): Y.FIL cut to %d bytes' % (r, signal.Signals(sig).name, delay * 1000, len(data)))
+    seen[how] = seen.get(how, 0) + 1
+for how, n in sorted(seen.items()): print('%d x %s' % (n, how))
+print('%d signals: %d left the data file other than whole' % (rounds, cut))
+sys.exit(1 if cut else 0)
+PY
+e2e_pass
