@@ -19,6 +19,7 @@
 #include "platform/timed_wait.h"
 #include "records/datafile.h"
 #include "records/recovery.h"
+#include "records/save.h"
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"
@@ -141,6 +142,38 @@ void tell_recovery_file() {
     }
     message_box(line1, line2, count > 1 ? line3 : "Open it at the prompt to see them.",
                 count > 1 ? "Open it at the prompt to see them." : nullptr);
+}
+
+// "N records" / "1 record", "no tags" / "1 tag" / "N tags".
+std::string counted(int n, const char* one, const char* many) {
+    if (n == 0 && std::strcmp(one, "tag") == 0) return "no tags";
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A save of this file did not finish (it holds only the beginning of the backup): the
+// user is told, before the file is used, what the backup holds and how to take it. The
+// box is the message box made wide enough for a 24-character name and 1000 records
+// and tags: rows 9 to 17, columns 7 to 74, the text from box column 4.
+void tell_unfinished_save() {
+    const BackupOfFile backup = check_backup_of(g_data_host_path);
+    if (backup.state != BackupAtOpen::unfinished) return;
+    // The name as the main screen will show it, in upper case.
+    std::string name = g_data_file_name;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string line1 = "The last save of " + name + " did not finish.";
+    std::string line2 = "The backup KWF$$$.FIL on C: holds " + counted(backup.records, "record", "records");
+    line2 += backup.tags >= 0 ? " and " + counted(backup.tags, "tag", "tags") + "." : ".";
+    const int colour = get_text_colour();
+    draw_box(9, 7, 17, 74, kRed, kWhite, true);
+    put_text_at(2, 4, line1.c_str());
+    put_text_at(3, 4, line2.c_str());
+    put_text_at(5, 4, "To take it, leave now (nothing is saved) and copy it");
+    put_text_at(6, 4, "over the data file. A save here keeps a copy of it first.");
+    put_text_at(8, 28, "Press any key");
+    set_cursor_shape(CursorShape::hidden);
+    wait_any_key();
+    set_text_colour(colour);
 }
 
 void draw_progress_box() {
@@ -292,6 +325,7 @@ Loaded load_data_file() {
         return Loaded::bad_file;
     }
     recovery_note_saved();
+    tell_unfinished_save();
     tell_recovery_file();
     g_tags_on_disk = g_tag_count;
     g_records_on_disk = g_record_count;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
@@ -192,4 +193,67 @@ int backup_record_count() {
     const int n = read ? le_get_word(word) : 0;
     if (n <= 0 || n > kMaxRecords || size < 2 + static_cast<long long>(kRecordSize) * n) return 0;
     return n;
+}
+
+namespace {
+
+// The whole file under a handle, at most max bytes; false when a read fails or the
+// file is longer.
+bool read_all(int handle, std::string* bytes, size_t max) {
+    bytes->clear();
+    char buffer[65536];
+    for (;;) {
+        const long n = dos_read(handle, buffer, sizeof buffer);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes->append(buffer, static_cast<size_t>(n));
+        if (bytes->size() > max) return false;
+    }
+}
+
+// The longest data file the system writes: 1000 records and 1000 tags.
+constexpr size_t kLongestFile = 2 + size_t(kRecordSize) * kMaxRecords + 2 + 2 * kMaxRecords;
+
+BackupOfFile compare_with_backup(int backup_handle, const char* data_host_path) {
+    BackupOfFile result{BackupAtOpen::nothing, 0, -1};
+    std::string backup, data;
+    const int data_handle = host_open(data_host_path, HostOpen::read);
+    if (data_handle < 0) return result;
+    const bool data_read = read_all(data_handle, &data, kLongestFile);
+    dos_close(data_handle);
+    if (!data_read || dos_seek(backup_handle, 0, DosSeek::start) != 0 || !read_all(backup_handle, &backup, kLongestFile))
+        return result;
+    if (backup.empty() || backup.size() < data.size() || backup.compare(0, data.size(), data) != 0) return result;
+    if (backup.size() == data.size()) {
+        result.state = BackupAtOpen::finished;
+        return result;
+    }
+    result.state = BackupAtOpen::unfinished;
+    const auto word_at = [&](size_t at) { return le_get_word(reinterpret_cast<const uint8_t*>(backup.data()) + at); };
+    result.records = backup.size() >= 2 ? word_at(0) : 0;
+    const size_t tags_at = 2 + size_t(kRecordSize) * size_t(result.records > 0 ? result.records : 0);
+    if (backup.size() >= tags_at + 2) result.tags = word_at(tags_at);
+    return result;
+}
+
+}  // namespace
+
+BackupOfFile check_backup_of(const char* data_host_path) {
+    BackupOfFile result{BackupAtOpen::nothing, 0, -1};
+    char backup[4096];
+    // Only a backup that holds something is looked at: none is made here.
+    if (!dos_host_path(kBackupName, backup, sizeof backup) || host_file_size(backup) <= 0 ||
+        host_same_file(backup, data_host_path))
+        return result;
+    FileLock lock = kNoFileLock;
+    const FileLockResult taken = backup_lock_take(&lock, kBackupWaitBound, kBackupWaitAtOpen);
+    if (taken == FileLockResult::in_use) return result;
+    const int handle = lock.fd >= 0 ? lock.fd : host_open(backup, HostOpen::read);
+    if (handle >= 0) {
+        result = compare_with_backup(handle, data_host_path);
+        if (result.state == BackupAtOpen::finished) empty_backup();
+    }
+    if (lock.fd < 0 && handle >= 0) dos_close(handle);
+    file_lock_release(&lock);
+    return result;
 }

@@ -54,6 +54,7 @@ SaveResult save_records(const char* data_file, const char* data_host_path, int r
 // how long it says so (a save holds it for milliseconds).
 constexpr int kBackupWaitTold = 1000;
 constexpr int kBackupWaitBound = 30000;
+constexpr int kBackupWaitAtOpen = 2000;  // the look at the backup as a file is opened
 // Called (once per save) when the save has waited kBackupWaitTold ms for the backup;
 // nullptr for none. The save itself draws and prints nothing.
 using SaveWaitNotice = void (*)();
@@ -70,3 +71,21 @@ bool is_backup_file(const char* host_path);
 // for them), 0 when it is empty, missing or holds none.
 int backup_record_count();
 void empty_backup();
+
+// What the backup tells of a data file that is being opened.
+enum class BackupAtOpen {
+    nothing,     // empty or missing, or another file's: nothing to say
+    unfinished,  // a save of this file did not finish: the file holds only the
+                 // beginning of the backup, which holds the whole of it
+    finished,    // a save of this file wrote all of it but did not empty the backup:
+                 // emptied now, as that save would have done
+};
+struct BackupOfFile {
+    BackupAtOpen state;
+    int records;  // in the backup (unfinished only)
+    int tags;     // in the backup; -1 when the backup ends before its tag count
+};
+// Looks at the backup for the data file at data_host_path, as it is opened. Under the
+// backup's lock: a save of another program is waited for a moment, and nothing is
+// said when it takes longer.
+BackupOfFile check_backup_of(const char* data_host_path);

@@ -247,6 +247,70 @@ TEST_F(UnsavedWorkTest, ABackupThatHoldsRecordsIsToldAndKeptBeforeAnotherSave) {
     EXPECT_NE(headless_dump().find("still held records."), std::string::npos);
 }
 
+TEST_F(UnsavedWorkTest, ASaveCutAfterTheRecordsIsToldBeforeTheFileIsUsed) {
+    // The save of BOOK was cut between the records and the tag count: BOOK.FIL reads
+    // as a valid file without tags, and the backup holds all of it.
+    std::vector<AddressRecord> records = numbered_records(3);
+    const std::string whole = file_bytes(records, {2, 3});
+    write_file(kBackupFile, whole);
+    write_file("BOOK.FIL", whole.substr(0, 2 + 3 * 261));
+    headless_set_keys("book\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("k");
+    headless_snapshot_at(0);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_EQ(headless_keys_left(), 0u) << "the box waits for a key";
+    headless_show_snapshot();
+    const std::string blank(61, ' ');
+    expect_box({9, 7, 17, 74, 4, 15, true, 7,
+                {{10, 8, "  The last save of BOOK.FIL did not finish.                   ", 15},
+                 {11, 8, "  The backup KWF$$$.FIL on C: holds 3 records and 2 tags.     ", 15},
+                 {12, 8, "  " + blank},
+                 {13, 8, "  To take it, leave now (nothing is saved) and copy it        ", 15},
+                 {14, 8, "  over the data file. A save here keeps a copy of it first.   ", 15},
+                 {15, 8, "  " + blank},
+                 {16, 8, "                          Press any key                       ", 15}}});
+    EXPECT_EQ(read_file(kBackupFile), whole) << "told, never touched";
+
+    // Used all the same and saved: the backup is kept before it is written over.
+    EXPECT_EQ(g_record_count, 3);
+    EXPECT_EQ(g_tag_count, 0);
+    g_changed = true;
+    headless_set_keys("\x1b");
+    EXPECT_EQ(leaving_dialog(1), Next::quit);
+    EXPECT_EQ(read_file("KWF$$$01.FIL"), whole);
+    EXPECT_EQ(read_file(kBackupFile), "");
+}
+
+TEST_F(UnsavedWorkTest, ABackupThatIsNotTheFilesOwnCutSaveIsNotToldAtTheOpening) {
+    const std::string whole = file_bytes(numbered_records(3), {2, 3});
+    struct Case {
+        const char* what;
+        std::string data;    // BOOK.FIL
+        std::string backup;  // the backup after the opening
+    };
+    const Case cases[] = {
+        // The save wrote the whole file and was cut before it emptied the backup: the
+        // opening finishes it.
+        {"the data file holds the whole backup", whole, ""},
+        // Another file's save did not finish: that backup is not this file's.
+        {"another file's backup", file_bytes(numbered_records(2)), whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_pass();
+        write_file(kBackupFile, whole);
+        write_file("BOOK.FIL", c.data);
+        headless_set_keys("book\r");
+        ASSERT_EQ(choose_data_file(), Choice::chosen);
+        headless_set_keys("k");
+        ASSERT_EQ(load_data_file(), Loaded::ok);
+        EXPECT_EQ(headless_keys_left(), 1u) << "no box waits for a key";
+        EXPECT_EQ(read_file(kBackupFile), c.backup);
+        EXPECT_EQ(read_file("BOOK.FIL"), c.data);
+    }
+}
+
 TEST_F(UnsavedWorkTest, NoBackupNoSave) {
     // C: unmapped (its folder is missing): no backup can be written, so the data file
     // is never cut; the changes go to the recovery file, and the screen says so.
