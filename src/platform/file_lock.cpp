@@ -2,6 +2,8 @@
 #include "platform/file_lock.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,6 +58,16 @@ long long now_ms() {
     return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+void sync_folder(const char* host_path) {
+    const char* slash = std::strrchr(host_path, '/');
+    const std::string folder = slash == nullptr ? "." : slash == host_path ? "/" :
+                               std::string(host_path, static_cast<size_t>(slash - host_path));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 // True when the descriptor's file is the one that has the name now.
 bool still_named(int fd, const char* host_path) {
     struct stat held, named;
@@ -71,9 +83,20 @@ FileLockResult file_lock_wait(const char* host_path, FileLock* lock, int slow_ms
     const long long start = now_ms();
     bool told = false;
     for (;;) {
+        // Opened as it is, or made anew; a new name is flushed with its folder, so
+        // that the file is on the disk before anything relies on it.
+        const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd;
-        do fd = open(host_path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-        while (fd < 0 && errno == EINTR);
+        bool created = false;
+        do {
+            fd = open(host_path, flags);
+            if (fd < 0 && errno == ENOENT) {
+                fd = open(host_path, flags | O_CREAT | O_EXCL, 0600);
+                created = fd >= 0;
+                if (fd < 0 && errno == EEXIST) errno = EINTR;  // made meanwhile: opened again
+            }
+        } while (fd < 0 && errno == EINTR);
+        if (created) sync_folder(host_path);
         if (fd < 0) {
             lock->error = errno;
             return FileLockResult::failed;

@@ -28,7 +28,7 @@ for _ in range(5):
 y_new = open('Y.FIL', 'rb').read()
 window = statistics.median(times) * 1.5
 print('one import takes %.1f ms; signals within %.1f ms' % (statistics.median(times) * 1000, window * 1000))
-cut = 0
+cut = wrong = 0
 seen = {}
 for r in range(rounds):
     sig = random.choice([signal.SIGINT, signal.SIGTERM, signal.SIGHUP])
@@ -41,23 +41,24 @@ for r in range(rounds):
         pass
     _, err = p.communicate()
     data = open('Y.FIL', 'rb').read()
+    # Saved and then ended by the signal; ended by it before the save (nothing
+    # written); or done before it came.
     if p.returncode == 128 + sig:
-        how = 'saved, then 128+signal'
-        if data != y_new or b'once the save was done' not in err: cut += 1; print('round %d: %s but the file is not the import' % (r, how))
+        how, ok = 'saved, then 128+signal', data == y_new and b'once the save was done' in err
     elif p.returncode == -sig:
-        how = 'ended before the save'
-        if data != a31: cut += 1; print('round %d: %s but the file changed' % (r, how))
-    elif p.returncode == 0:
-        how = 'done before the signal'
-        if data != y_new: cut += 1
+        how, ok = 'ended before the save', data == a31
     else:
-        how = 'exit %d' % p.returncode
-        cut += 1
+        how, ok = 'exit %d' % p.returncode, p.returncode == 0 and data == y_new
     if data not in (a31, y_new):
+        cut += 1
         print('round %d (%s after %.1f ms): Y.FIL cut to %d bytes' % (r, signal.Signals(sig).name, delay * 1000, len(data)))
+    elif not ok:
+        wrong += 1
+        print('round %d (%s after %.1f ms): %s, Y.FIL %s' % (r, signal.Signals(sig).name, delay * 1000, how,
+                                                          'as imported' if data == y_new else 'as before'))
     seen[how] = seen.get(how, 0) + 1
 for how, n in sorted(seen.items()): print('%d x %s' % (n, how))
-print('%d signals: %d left the data file other than whole' % (rounds, cut))
-sys.exit(1 if cut else 0)
+print('%d signals: %d cut the data file, %d other endings than a finished save or nothing written' % (rounds, cut, wrong))
+sys.exit(1 if cut or wrong else 0)
 PY
 e2e_pass
