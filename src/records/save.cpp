@@ -17,9 +17,11 @@ namespace {
 
 constexpr int kDriveC = 3;
 
-bool free_space_below(int drive, uint64_t needed) {
+// True when the file system holding host_path (on DOS drive `drive`) answers with less
+// free space than needed; a query that fails is no reason to stop.
+bool free_space_below(const char* host_path, int drive, uint64_t needed) {
     uint64_t free_bytes = 0;
-    return dos_free_space(drive, &free_bytes) && free_bytes < needed;
+    return host_free_space(host_path, drive, &free_bytes) && free_bytes < needed;
 }
 
 // Writes the whole store through an opened handle (-1 when the open failed), flushed
@@ -151,8 +153,7 @@ SaveResult save_holding_backup(const char* backup, const FileLock& lock, const c
 
     const int growth = g_record_count - records_on_disk;
     const uint64_t needed = growth > 0 ? uint64_t(kRecordSize) * uint64_t(growth) : 0;
-    uint64_t data_free = 0;
-    if (host_free_space(data_host_path, data_file_drive(data_file), &data_free) && data_free < needed)
+    if (free_space_below(data_host_path, data_file_drive(data_file), needed))
         return fail(r, SaveFailure::data_file, DosError::disk_full);
     if (!write_whole(host_open(data_host_path, HostOpen::create))) return fail(r, SaveFailure::data_file, dos_last_error());
 
@@ -169,7 +170,7 @@ SaveResult save_records(const char* data_file, const char* data_host_path, int r
     if (host_same_file(backup, data_host_path)) return fail(r, SaveFailure::backup, DosError::access_denied);
 
     const uint64_t whole = uint64_t(kRecordSize) * uint64_t(g_record_count > 0 ? g_record_count : 0);
-    if (free_space_below(kDriveC, whole)) return fail(r, SaveFailure::backup, DosError::disk_full);
+    if (free_space_below(backup, kDriveC, whole)) return fail(r, SaveFailure::backup, DosError::disk_full);
     // The backup is this save's from its writing to its emptying: another program's
     // save waits here, and never finds this one's backup half-way.
     FileLock lock = kNoFileLock;
