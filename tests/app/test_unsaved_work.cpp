@@ -33,6 +33,17 @@ protected:
         headless_set_keys("x");  // past the tagged-records notice
         ASSERT_EQ(load_data_file(), Loaded::ok);
     }
+    // Opens the typed name (Enter alone: ADDRESS.FIL) and shows the screen as the box
+    // that the opening shows before the file is used leaves it, waiting for its key.
+    void open_seeing_box(const std::string& typed = "") {
+        headless_set_keys(typed + "\r");
+        ASSERT_EQ(choose_data_file(), Choice::chosen);
+        headless_set_keys("k");
+        headless_snapshot_at(0);
+        ASSERT_EQ(load_data_file(), Loaded::ok);
+        EXPECT_EQ(headless_keys_left(), 0u) << "the box waits for a key";
+        headless_show_snapshot();
+    }
     // Runs main-mode keys and a quit signal just before the key at position quit_at.
     void keys_then_quit(const std::string& keys, size_t quit_at, int signal) {
         platform_set_quit_hook(keep_changes_on_quit);
@@ -109,13 +120,7 @@ TEST_F(UnsavedWorkTest, TheNextOpeningTellsOfTheRecoveryFile) {
     struct timeval times[2] = {{t, 0}, {t, 0}}, before[2] = {{t - 60, 0}, {t - 60, 0}};
     ASSERT_EQ(utimes("ADDRESS$.FIL", times), 0);
     ASSERT_EQ(utimes("ADDRESS.FIL", before), 0);
-    headless_set_keys("\r");
-    ASSERT_EQ(choose_data_file(), Choice::chosen);
-    headless_set_keys("k");
-    headless_snapshot_at(0);
-    ASSERT_EQ(load_data_file(), Loaded::ok);
-    EXPECT_EQ(headless_keys_left(), 0u) << "the box waits for a key";
-    headless_show_snapshot();
+    open_seeing_box();
     const std::string screen = headless_dump();
     EXPECT_NE(screen.find("Unsaved changes of Dec 24,2026 10:05 PM"), std::string::npos) << screen;
     EXPECT_NE(screen.find("were kept in ADDRESS$.FIL."), std::string::npos) << screen;
@@ -136,12 +141,7 @@ TEST_F(UnsavedWorkTest, EveryRecoveryFileNewerThanTheDataFileIsToldNewestFirst) 
     set_time("ADDRESS$.FIL", t, 1000);
     set_time("ADDRESS$1.FIL", t, 2000);
     set_time("ADDRESS$2.FIL", t - 900, 0);
-    headless_set_keys("\r");
-    ASSERT_EQ(choose_data_file(), Choice::chosen);
-    headless_set_keys("k");
-    headless_snapshot_at(0);
-    ASSERT_EQ(load_data_file(), Loaded::ok);
-    headless_show_snapshot();
+    open_seeing_box();
     expect_box({10, 15, 16, 65, 4, 15, true, 7,
                 {{11, 18, "Unsaved changes of Dec 24,2026 10:05 PM        ", 15},
                  {12, 18, "were kept in ADDRESS$1.FIL.                    ", 15},
@@ -254,13 +254,7 @@ TEST_F(UnsavedWorkTest, ASaveCutAfterTheRecordsIsToldBeforeTheFileIsUsed) {
     const std::string whole = file_bytes(records, {2, 3});
     write_file(kBackupFile, whole);
     write_file("BOOK.FIL", whole.substr(0, 2 + 3 * 261));
-    headless_set_keys("book\r");
-    ASSERT_EQ(choose_data_file(), Choice::chosen);
-    headless_set_keys("k");
-    headless_snapshot_at(0);
-    ASSERT_EQ(load_data_file(), Loaded::ok);
-    EXPECT_EQ(headless_keys_left(), 0u) << "the box waits for a key";
-    headless_show_snapshot();
+    open_seeing_box("book");
     const std::string blank(61, ' ');
     expect_box({9, 7, 17, 74, 4, 15, true, 7,
                 {{10, 8, "  The last save of BOOK.FIL did not finish.                   ", 15},

@@ -9,10 +9,8 @@
 # SHARED_ROUNDS (default 60).
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
+e2e_make_import_books
 cd "$E2E_DIR" || e2e_fail "no test folder"
-"$MKDEMO" "$E2E_SOURCE_DIR/tools/demo-records.txt" A31.FIL || e2e_fail "telvara_mkdemo failed"
-"$MKDEMO" "$E2E_SOURCE_DIR/tools/demo-records.txt" A1000.FIL 1000 || e2e_fail "telvara_mkdemo failed"
-"$TELVARA" export -f A1000.FIL --format vcard4 -o v1000.vcf || e2e_fail "export failed"
 
 python3 - "$TELVARA" "${SHARED_ROUNDS:-60}" <<'PY' || e2e_fail "the shared backup lost records or kept stray copies"
 import glob, os, random, signal, statistics, subprocess, sys, time

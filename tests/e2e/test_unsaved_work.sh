@@ -59,7 +59,7 @@ e2e_tmux kill-session -t "$E2E_SESSION"
 
 # A save cut between the records and the tag count: ADDRESS.FIL reads as valid without
 # tags; the backup holds it whole, which the opening tells before the file is used.
-"$MKDEMO" "$E2E_SOURCE_DIR/tools/demo-records.txt" "$E2E_DIR/A1000.FIL" 1000 || e2e_fail "telvara_mkdemo failed"
+e2e_make_demo A1000.FIL 1000
 head -c $((2 + 261 * 1000)) "$E2E_DIR/A1000.FIL" >"$E2E_DIR/ADDRESS.FIL"
 cp "$E2E_DIR/A1000.FIL" "$E2E_DIR/KWF\$\$\$.FIL"
 tags=$(od -An -tu2 -j $((2 + 261 * 1000)) -N 2 --endian=little "$E2E_DIR/A1000.FIL" | tr -d ' ')
