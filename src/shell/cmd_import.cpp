@@ -250,7 +250,7 @@ int cmd_import(int argc, char** argv) {
 
     if (!dry_run && im.imported > 0) {
         // From the file's creation to the end of the save a quit signal waits.
-        shell_defer_quit("import");
+        shell_defer_quit("import", "the save");
         if (!exists) {
             // A new data file, created and locked before it is written.
             const int handle = host_open(path.c_str(), HostOpen::create);

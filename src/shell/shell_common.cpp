@@ -116,15 +116,18 @@ bool load_data_file(const std::string& path) {
 namespace {
 
 const char* g_quit_command = "";
+const char* g_quit_work = "";
 
 void tell_quit_after_save(int signal, char* line, size_t size) {
-    std::snprintf(line, size, "telvara %s: ended by %s once the save was done", g_quit_command, strsignal(signal));
+    std::snprintf(line, size, "telvara %s: ended by %s once %s was done", g_quit_command, strsignal(signal),
+                  g_quit_work);
 }
 
 }  // namespace
 
-void shell_defer_quit(const char* command) {
+void shell_defer_quit(const char* command, const char* work) {
     g_quit_command = command;
+    g_quit_work = work;
     platform_set_quit_hook(tell_quit_after_save);
     platform_defer_quit_signals();
 }

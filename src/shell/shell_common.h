@@ -36,11 +36,11 @@ bool find_existing_data_file(const std::string& given, std::string* host_path);
 // message on standard error when it cannot be read or is not a data file.
 bool load_data_file(const std::string& host_path);
 
-// A command that writes the data file keeps the quit signals (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT) from cutting its save: from shell_defer_quit on they are only noted, and
-// shell_end, once the save is done and told, ends the command with 128 + signal and
-// a line naming the signal; otherwise it returns status.
-void shell_defer_quit(const char* command);
+// A command that writes a file (the data file, an output file) keeps the quit signals
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT) from cutting it: from shell_defer_quit on they
+// are only noted, and shell_end, once the work ("the save") is done and told, ends the
+// command with 128 + signal and a line naming the signal; otherwise it returns status.
+void shell_defer_quit(const char* command, const char* work);
 int shell_end(int status);
 
 // A record field by its name for list and query: number, name, natural, group,

@@ -157,7 +157,8 @@ TEST_F(CommandTest, ImportRefusesADataFileThatIsOpenElsewhere) {
 }
 
 // In this process: a quit signal that comes while the import saves (noted as the
-// handler notes it) lets the save finish, and then ends the command with 128 + signal.
+// handler notes it) lets the save finish, and then ends the command with 128 + signal;
+// the same for the output file of export.
 TEST_F(CommandTest, AQuitSignalDuringTheImportsSaveLetsTheSaveFinish) {
     GTEST_FLAG_SET(death_test_style, "fast");
     const std::string book = file_bytes({rec("Baker,Bo")});
@@ -180,6 +181,20 @@ TEST_F(CommandTest, AQuitSignalDuringTheImportsSaveLetsTheSaveFinish) {
         EXPECT_EQ(read_file(path("Y.FIL")), file_bytes({rec("Able,Al"), rec("Baker,Bo")}));
         EXPECT_EQ(read_file(path("KWF$$$.FIL")), "");
     }
+    // export -o the same: the output file is written whole first.
+    const std::string expected = telvara("export -f Y.FIL --format csv").out;
+    const auto export_under_signal = [this] {
+        if (chdir(dir.c_str()) != 0) std::exit(97);
+        platform_note_quit(SIGTERM);
+        char a0[] = "telvara", a1[] = "export", a2[] = "-f", a3[] = "Y.FIL", a4[] = "--format", a5[] = "csv",
+             a6[] = "-o", a7[] = "out.csv";
+        char* argv[] = {a0, a1, a2, a3, a4, a5, a6, a7, nullptr};
+        cmd_export(8, argv);
+        std::exit(99);
+    };
+    EXPECT_EXIT(export_under_signal(), ::testing::ExitedWithCode(128 + SIGTERM),
+                "telvara export: ended by .* once the output file was done");
+    EXPECT_EQ(read_file(path("out.csv")), expected);
 }
 
 TEST_F(CommandTest, BadInputWritesNothingAndStaysInBoundedMemory) {
