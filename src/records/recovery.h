@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "platform/atomic_file.h"
+#include "platform/host/atomic_file.h"
 
 // NAME$, NAME$1, NAME$2 ...: far more than anyone keeps.
 constexpr int kRecoverySlots = 100000;

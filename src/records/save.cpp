@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/atomic_file.h"
-#include "platform/file_lock.h"
-#include "platform/le_word.h"
+#include "platform/host/atomic_file.h"
+#include "platform/host/file_lock.h"
+#include "platform/core/le_word.h"
 #include "records/datafile.h"
 #include "records/store.h"
 

@@ -4,8 +4,8 @@
 // mode's saves and for every save without a screen.
 #pragma once
 
-#include "platform/dosfile.h"
-#include "platform/file_lock.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/file_lock.h"
 
 constexpr const char* kBackupName = "c:KWF$$$.FIL";
 

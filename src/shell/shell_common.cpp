@@ -12,8 +12,8 @@
 
 #include "interchange/fit.h"
 #include "interchange/text.h"
-#include "platform/dosfile.h"
-#include "platform/quit.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/quit.h"
 #include "records/datafile.h"
 #include "records/store.h"
 #include "shell/shell.h"

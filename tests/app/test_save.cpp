@@ -135,7 +135,13 @@ TEST_F(SaveTest, EveryFailureLeavesTheDiskAsItSays) {
         // The writes start with the copy of the old backup (10 bytes) that the save keeps.
         {"a short write to the backup", [](size_t) { g_faults.write_budget = 10 + 100; },
          SaveFailure::backup, true, Case::backup_incomplete},
-        {"closing the backup fails", [](size_t) { g_faults.close_fails = true; },
+        // Every close fails: with no earlier backup to keep (whose copy would fail
+        // first), the backup's own close.
+        {"closing the backup fails",
+         [](size_t) {
+             std::ofstream(kBackupFile, std::ios::trunc);
+             g_faults.close_fails = true;
+         },
          SaveFailure::backup, true, Case::backup_complete},
         {"too little space on the data file's drive A:", [](size_t) { g_faults.free_space[1] = 260; },
          SaveFailure::data_file, true, Case::backup_complete},

@@ -11,8 +11,8 @@
 
 #include "app_fixture.h"
 #include "box_check.h"
-#include "platform/file_lock.h"
-#include "platform/quit.h"
+#include "platform/host/file_lock.h"
+#include "platform/host/quit.h"
 
 namespace apptest {
 namespace {

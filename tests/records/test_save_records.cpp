@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/dosfile.h"
-#include "platform/file_lock.h"
-#include "platform/headless.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/file_lock.h"
+#include "platform/headless/headless.h"
 #include "records/datafile.h"
 #include "records/save.h"
 #include "records_fixture.h"
@@ -69,14 +69,24 @@ TEST_F(SaveRecordsTest, EveryFailureNamesItsStepAndItsReason) {
         SaveFailure failure;
         DosError reason;
         bool backup_has_records;
+        bool earlier_backup = true;  // the old backup is left as it is for the save to find
     };
     const Case cases[] = {
         {"too little space on C:", [](const std::string&) { g_faults.free_space[3] = 3 * 261 - 1; },
          SaveFailure::backup, DosError::disk_full, false},
         {"the backup cannot be created", [](const std::string&) { g_faults.create_failures = 1; },
          SaveFailure::backup, DosError::access_denied, false},
-        {"closing the backup fails", [](const std::string&) { g_faults.close_fails = true; },
-         SaveFailure::backup, DosError::io_error, true},
+        // Every close fails: with no earlier backup to keep (whose copy would fail
+        // first), the backup's own close.
+        {"closing the backup fails",
+         [](const std::string& root) {
+             std::ofstream(root + "/c/KWF$$$.FIL", std::ios::trunc);
+             g_faults.close_fails = true;
+         },
+         SaveFailure::backup, DosError::io_error, true, false},
+        // With an earlier backup its copy fails first: no save, the earlier one stays.
+        {"the copy of the earlier backup cannot be closed", [](const std::string&) { g_faults.close_fails = true; },
+         SaveFailure::backup, DosError::other, false},
         {"the file grows by three records, A: holds two",
          [](const std::string&) { g_faults.free_space[1] = 2 * 261; }, SaveFailure::data_file,
          DosError::disk_full, true},
@@ -102,7 +112,9 @@ TEST_F(SaveRecordsTest, EveryFailureNamesItsStepAndItsReason) {
         }
         // The earlier backup held something: it is where it was, or under the name
         // that the result gives, never lost.
-        EXPECT_EQ(read(r.kept_backup[0] != '\0' ? "c/" + std::string(r.kept_backup) : "c/KWF$$$.FIL"), old_backup);
+        if (c.earlier_backup) {
+            EXPECT_EQ(read(r.kept_backup[0] != '\0' ? "c/" + std::string(r.kept_backup) : "c/KWF$$$.FIL"), old_backup);
+        }
         if (r.kept_backup[0] != '\0') std::filesystem::remove(root + "/c/" + r.kept_backup);
         if (std::filesystem::is_directory(root + "/a/BOOK.FIL")) std::filesystem::remove(root + "/a/BOOK.FIL");
         else EXPECT_EQ(read("a/BOOK.FIL"), old_file);

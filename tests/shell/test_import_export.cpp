@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/dosfile.h"
-#include "platform/quit.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/quit.h"
 #include "shell/shell_common.h"
 #include "shell_fixture.h"
 
