@@ -64,4 +64,33 @@ print('%d runs without a kill: %d stray kept backups, %d "earlier backup" messag
 print('files not as the import alone makes them: %d' % x_wrong)
 sys.exit(1 if lost or x_wrong or stray or told else 0)
 PY
+
+# The full-screen program's save while another program holds the backup (flock(1)
+# here, for three seconds): the "Please wait" box says why it waits, and the save
+# goes through once the backup is free.
+if command -v flock >/dev/null 2>&1; then
+    : >"KWF\$\$\$.FIL"
+    cp A31.FIL BOOK.FIL
+    e2e_start
+    e2e_open_file book
+    e2e_wait_row 2 "RECORDS: 31"
+    e2e_wait_gone "File contains tagged records"
+    e2e_send F4
+    e2e_wait_for "Esc"
+    e2e_type "d"
+    e2e_wait_row 2 "RECORDS: 30"
+    flock "KWF\$\$\$.FIL" sleep 3 &
+    holder=$!
+    sleep 0.3
+    e2e_send F10
+    e2e_wait_for "Waiting for another"
+    e2e_expect_eq "$(e2e_chars 21 28 50)" "Waiting for another    " "the wait's first line"
+    e2e_expect_eq "$(e2e_chars 22 28 50)" "program's save.        " "the wait's second line"
+    e2e_expect_eq "$(e2e_chars 20 28 44)" "to disk.         " "the box's text above it"
+    e2e_wait_gone "Waiting for another" 10
+    wait "$holder"
+    e2e_expect_eq "$(od -An -tu2 -N 2 --endian=little BOOK.FIL | tr -d ' ')" 30 "records in BOOK.FIL after the save"
+    e2e_expect_eq "$(stat -c %s "KWF\$\$\$.FIL")" 0 "the backup after the save"
+    e2e_tmux kill-session -t "$E2E_SESSION"
+fi
 e2e_pass
