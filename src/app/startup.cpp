@@ -150,8 +150,8 @@ std::string counted(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// A save of this file did not finish (it holds only the beginning of the backup): the
-// user is told, before the file is used, what the backup holds and how to take it. The
+// A save of this file did not finish (the backup of it is whole, the file is cut or as
+// it was before): the user is told, before the file is used, what the backup holds and how to take it. The
 // box is the message box made wide enough for a 24-character name and 1000 records
 // and tags: rows 9 to 17, columns 7 to 74, the text from box column 4.
 void tell_unfinished_save() {
@@ -162,8 +162,8 @@ void tell_unfinished_save() {
     for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     const std::string line1 = "The last save of " + name + " did not finish.";
-    std::string line2 = "The backup KWF$$$.FIL on C: holds " + counted(backup.records, "record", "records");
-    line2 += backup.tags >= 0 ? " and " + counted(backup.tags, "tag", "tags") + "." : ".";
+    const std::string line2 = "The backup KWF$$$.FIL on C: holds " + counted(backup.records, "record", "records") +
+                              " and " + counted(backup.tags, "tag", "tags") + ".";
     const int colour = get_text_colour();
     draw_box(9, 7, 17, 74, kRed, kWhite, true);
     put_text_at(2, 4, line1.c_str());

@@ -149,7 +149,11 @@ SaveResult save_holding_backup(const char* backup, const FileLock& lock, const c
         if (lock.fd < 0 && handle >= 0) dos_close(handle);
         if (!kept) return fail(r, SaveFailure::backup, DosError::other);
     }
-    if (!write_whole(host_open(backup, HostOpen::private_copy))) return fail(r, SaveFailure::backup, dos_last_error());
+    const int handle = host_open(backup, HostOpen::private_copy);
+    // Which data file the backup is of, for the opening that finds it after a save
+    // that did not finish.
+    if (handle >= 0) host_mark_for(handle, data_host_path);
+    if (!write_whole(handle)) return fail(r, SaveFailure::backup, dos_last_error());
 
     const int growth = g_record_count - records_on_disk;
     const uint64_t needed = growth > 0 ? uint64_t(kRecordSize) * uint64_t(growth) : 0;
@@ -215,7 +219,23 @@ bool read_all(int handle, std::string* bytes, size_t max) {
 // The longest data file the system writes: 1000 records and 1000 tags.
 constexpr size_t kLongestFile = 2 + size_t(kRecordSize) * kMaxRecords + 2 + 2 * kMaxRecords;
 
-BackupOfFile compare_with_backup(int backup_handle, const char* data_host_path) {
+// True when the bytes are a data file written whole: the count, its records, the tag
+// count and its tags, and nothing after them.
+bool whole_data_file(const std::string& bytes, int* records, int* tags) {
+    const auto word_at = [&](size_t at) { return le_get_word(reinterpret_cast<const uint8_t*>(bytes.data()) + at); };
+    if (bytes.size() < 2) return false;
+    *records = word_at(0);
+    if (*records < 0 || *records > kMaxRecords) return false;
+    const size_t tags_at = 2 + size_t(kRecordSize) * size_t(*records);
+    if (bytes.size() < tags_at + 2) return false;
+    *tags = word_at(tags_at);
+    return *tags >= 0 && *tags <= *records && bytes.size() == tags_at + 2 + 2 * size_t(*tags);
+}
+
+// A backup (under backup_handle) of this data file when the data file holds only its
+// beginning (the save was cut while it wrote the data file), or when the backup says
+// it was written for this file (the save was cut before it wrote the data file).
+BackupOfFile compare_with_backup(int backup_handle, const char* backup_path, const char* data_host_path) {
     BackupOfFile result{BackupAtOpen::nothing, 0, -1};
     std::string backup, data;
     const int data_handle = host_open(data_host_path, HostOpen::read);
@@ -224,16 +244,16 @@ BackupOfFile compare_with_backup(int backup_handle, const char* data_host_path) 
     dos_close(data_handle);
     if (!data_read || dos_seek(backup_handle, 0, DosSeek::start) != 0 || !read_all(backup_handle, &backup, kLongestFile))
         return result;
-    if (backup.empty() || backup.size() < data.size() || backup.compare(0, data.size(), data) != 0) return result;
-    if (backup.size() == data.size()) {
+    const bool beginning = backup.size() >= data.size() && backup.compare(0, data.size(), data) == 0;
+    if (backup.empty() || (!beginning && !host_marked_for(backup_path, data_host_path))) return result;
+    if (backup == data) {
         result.state = BackupAtOpen::finished;
         return result;
     }
+    // Only a whole backup is worth taking; one cut while it was written is not (the
+    // data file was not touched then).
+    if (!whole_data_file(backup, &result.records, &result.tags)) return BackupOfFile{BackupAtOpen::nothing, 0, -1};
     result.state = BackupAtOpen::unfinished;
-    const auto word_at = [&](size_t at) { return le_get_word(reinterpret_cast<const uint8_t*>(backup.data()) + at); };
-    result.records = backup.size() >= 2 ? word_at(0) : 0;
-    const size_t tags_at = 2 + size_t(kRecordSize) * size_t(result.records > 0 ? result.records : 0);
-    if (backup.size() >= tags_at + 2) result.tags = word_at(tags_at);
     return result;
 }
 
@@ -251,7 +271,7 @@ BackupOfFile check_backup_of(const char* data_host_path) {
     if (taken == FileLockResult::in_use) return result;
     const int handle = lock.fd >= 0 ? lock.fd : host_open(backup, HostOpen::read);
     if (handle >= 0) {
-        result = compare_with_backup(handle, data_host_path);
+        result = compare_with_backup(handle, backup, data_host_path);
         if (result.state == BackupAtOpen::finished) empty_backup();
     }
     if (lock.fd < 0 && handle >= 0) dos_close(handle);

@@ -75,15 +75,16 @@ void empty_backup();
 // What the backup tells of a data file that is being opened.
 enum class BackupAtOpen {
     nothing,     // empty or missing, or another file's: nothing to say
-    unfinished,  // a save of this file did not finish: the file holds only the
-                 // beginning of the backup, which holds the whole of it
+    unfinished,  // a save of this file did not finish: the backup holds it whole,
+                 // and the file holds only its beginning, or the file as it was
+                 // before (the backup is marked as written for this file)
     finished,    // a save of this file wrote all of it but did not empty the backup:
                  // emptied now, as that save would have done
 };
 struct BackupOfFile {
     BackupAtOpen state;
     int records;  // in the backup (unfinished only)
-    int tags;     // in the backup; -1 when the backup ends before its tag count
+    int tags;
 };
 // Looks at the backup for the data file at data_host_path, as it is opened. Under the
 // backup's lock: a save of another program is waited for a moment, and nothing is

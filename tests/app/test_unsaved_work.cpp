@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 
 #include <csignal>
 #include <ctime>
@@ -274,6 +275,46 @@ TEST_F(UnsavedWorkTest, ASaveCutAfterTheRecordsIsToldBeforeTheFileIsUsed) {
     EXPECT_EQ(leaving_dialog(1), Next::quit);
     EXPECT_EQ(read_file("KWF$$$01.FIL"), whole);
     EXPECT_EQ(read_file(kBackupFile), "");
+}
+
+TEST_F(UnsavedWorkTest, ASaveCutBeforeItWroteTheDataFileIsToldToo) {
+    // The backup names the data file it was written for (an extended attribute); a
+    // file system that keeps none leaves only the case above to tell.
+    write_file("probe", "");
+    if (setxattr("probe", "user.telvara.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no extended attributes here";
+    std::filesystem::create_directory("floppy");
+    setenv("TELVARA_DRIVE_A", (dir_ + "/floppy").c_str(), 1);
+    dos_reread_environment();
+    // A save that wrote its backup and stopped before the data file (A: has no room for
+    // the record added): BOOK.FIL is as it was, the backup holds the save whole.
+    const std::string before = file_bytes(numbered_records(3), {1});
+    write_file("floppy/BOOK.FIL", before);
+    headless_set_keys("A:BOOK\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("k");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    append_record(make_record("Name04,Test"));
+    g_changed = true;
+    g_faults.free_space[1] = 0;
+    headless_set_keys("\x1by");
+    ASSERT_EQ(leaving_dialog(1), Next::failed);
+    platform_reset_faults();
+    ASSERT_EQ(read_file("floppy/BOOK.FIL"), before);
+    ASSERT_EQ(read_file(kBackupFile), file_bytes(numbered_records(4), {1}));
+
+    reset_pass();
+    platform_open();
+    open_seeing_box("A:BOOK");
+    EXPECT_EQ(headless_text(10, 10, 45), "The last save of A:BOOK.FIL did not finish.  ");
+    EXPECT_EQ(headless_text(11, 10, 61), "The backup KWF$$$.FIL on C: holds 4 records and 1 tag.       ");
+    // The same backup is not this file's for another data file.
+    write_file("OTHER.FIL", before);
+    reset_pass();
+    headless_set_keys("other\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("k");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_EQ(headless_keys_left(), 1u) << "no box waits for a key";
 }
 
 TEST_F(UnsavedWorkTest, ABackupThatIsNotTheFilesOwnCutSaveIsNotToldAtTheOpening) {

@@ -39,3 +39,11 @@ bool host_file_exists(const char* host_path);
 // when the folder cannot be read.
 using HostEntryVisit = void (*)(void* context, const char* name);
 bool host_each_entry(const char* folder, HostEntryVisit visit, void* context);
+
+// A mark on an open host file that names another host file by what it is on the disk
+// (not by its name, which differs between drives and programs): the backup names the
+// data file it was written for. Kept in an extended attribute; false where the file
+// system keeps none (the mark is then simply not there).
+bool host_mark_for(int fd, const char* other_path);
+// True when the host file carries the mark naming the file at other_path.
+bool host_marked_for(const char* host_path, const char* other_path);
