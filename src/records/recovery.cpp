@@ -53,7 +53,8 @@ bool recovery_path(const char* data_host_path, int slot, char* out, size_t size)
     return n > 0 && static_cast<size_t>(n) < size;
 }
 
-bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error) {
+bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error,
+                         const RecoveryForm* form) {
     *error = EEXIST;
     for (int slot = 0; slot < kRecoverySlots; ++slot) {
         char path[4096];
@@ -68,7 +69,15 @@ bool write_recovery_file(const char* data_host_path, char* written, size_t size,
             return false;
         }
         errno = 0;
-        if (write_data_file(file.fd) != 0) {
+        int failed = 0;
+        if (form == nullptr) {
+            failed = write_data_file(file.fd);
+        } else {
+            const int in_place_of = form->replaces > 0 && g_record_count >= kMaxRecords ? form->replaces : 0;
+            failed = write_data_file_with(file.fd, form->record, in_place_of);
+            atomic_file_set_note(&file, form->replaces > 0 ? "changed" : "added");
+        }
+        if (failed != 0) {
             *error = errno != 0 ? errno : EIO;
             atomic_file_abort(&file);
             return false;
@@ -82,6 +91,12 @@ bool write_recovery_file(const char* data_host_path, char* written, size_t size,
         return true;
     }
     return false;
+}
+
+const char* recovery_form_note(const char* recovery_path, char note[16]) {
+    if (!host_file_note(recovery_path, note, 16)) return nullptr;
+    if (std::strcmp(note, "added") == 0 || std::strcmp(note, "changed") == 0) return note;
+    return nullptr;
 }
 
 namespace {
@@ -102,7 +117,7 @@ void take_entry(void* context, const char* name) {
     RecoverySearch* s = static_cast<RecoverySearch*>(context);
     if (!is_recovery_name(name, s->stem, s->stem_len, s->ext) || std::strlen(name) >= sizeof s->found->name) return;
     HostFileTime t;
-    if (!host_file_time((s->folder + "/" + name).c_str(), &t) || t.ns <= s->data_ns) return;
+    if (!host_file_time((s->folder + "/" + name).c_str(), &t) || t.ns < s->data_ns) return;
     int at = std::min(s->count, s->max);
     while (at > 0 && s->found[at - 1].time.ns < t.ns) --at;
     ++s->count;

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr const char* kNoteAttribute = "user.telvara.form";
+
 bool copy_path(char* out, size_t size, const char* text) {
     const size_t len = std::strlen(text);
     if (len + 1 > size) return false;
@@ -163,4 +165,24 @@ bool host_marked_for(const char* host_path, const char* other_path) {
     if (n <= 0) return false;
     mark[n] = '\0';
     return std::strcmp(mark, id) == 0;
+}
+
+bool host_path_with_mark(const char* host_path, const char* mark, char* out, size_t size) {
+    const char* slash = std::strrchr(host_path, '/');
+    const char* base = slash != nullptr ? slash + 1 : host_path;
+    const char* dot = std::strrchr(base, '.');
+    const size_t stem = dot != nullptr ? static_cast<size_t>(dot - host_path) : std::strlen(host_path);
+    const int n = std::snprintf(out, size, "%.*s%s%s", static_cast<int>(stem), host_path, mark, dot != nullptr ? dot : "");
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
+bool atomic_file_set_note(AtomicFile* file, const char* note) {
+    return file->fd >= 0 && fsetxattr(file->fd, kNoteAttribute, note, std::strlen(note), 0) == 0;
+}
+
+bool host_file_note(const char* host_path, char* note, size_t size) {
+    if (size == 0) return false;
+    const ssize_t n = getxattr(host_path, kNoteAttribute, note, size - 1);
+    note[n > 0 ? n : 0] = '\0';
+    return n > 0;
 }

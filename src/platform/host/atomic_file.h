@@ -47,3 +47,15 @@ bool host_each_entry(const char* folder, HostEntryVisit visit, void* context);
 bool host_mark_for(int fd, const char* other_path);
 // True when the host file carries the mark naming the file at other_path.
 bool host_marked_for(const char* host_path, const char* other_path);
+
+// The host path with mark put before the extension of its last part ("DIR/NAME.EXT"
+// with "$1" gives "DIR/NAME$1.EXT"; a name without a dot gets the mark at its end);
+// false when it does not fit.
+bool host_path_with_mark(const char* host_path, const char* mark, char* out, size_t size);
+
+// A short note attached to a file beside its bytes (the extended attribute
+// user.telvara.form), so that the file itself stays as its format has it. Set on the
+// temporary file before its commit; false where the file system keeps no such notes.
+bool atomic_file_set_note(AtomicFile* file, const char* note);
+// The note of a host file; false (and note empty) when it has none.
+bool host_file_note(const char* host_path, char* note, size_t size);
