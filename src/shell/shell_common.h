@@ -53,4 +53,5 @@ int cmd_query(int argc, char** argv);
 int cmd_phone(int argc, char** argv);
 int cmd_export(int argc, char** argv);
 int cmd_import(int argc, char** argv);
+int cmd_sync(int argc, char** argv);
 int cmd_completion(int argc, char** argv);
