@@ -337,11 +337,11 @@ std::string card_uid(const std::string& bytes) {
 }
 
 uint64_t bytes_hash(const void* bytes, size_t length) {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 0xcbf29ce484222325ull;  // the FNV-1a offset basis
     const unsigned char* b = static_cast<const unsigned char*>(bytes);
     for (size_t i = 0; i < length; ++i) {
         h ^= b[i];
-        h *= 1099511628211ull;
+        h *= 0x100000001b3ull;  // the FNV prime
     }
     return h;
 }

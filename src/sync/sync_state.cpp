@@ -114,7 +114,10 @@ bool sync_state_parse(const std::string& text, SyncState* state, std::string* pr
     };
     while (pos < text.size()) {
         size_t lf = text.find('\n', pos);
-        if (lf == std::string::npos) return fail("cut short");
+        if (lf == std::string::npos) {
+            ++line_no;
+            return fail("cut short");
+        }
         const std::string line = text.substr(pos, lf - pos);
         pos = lf + 1;
         ++line_no;
