@@ -455,8 +455,6 @@ void make_plan(Run* run) {
         if (c.pair >= 0 || c.claimed) continue;
         add_record_here(run, c, c.uid);
     }
-    std::sort(run->plan.next.begin(), run->plan.next.end(),
-              [](const SyncPair& a, const SyncPair& b) { return a.href < b.href; });
 }
 
 // Removals, then the new versions and the new records in sorted order, then the tags
@@ -658,7 +656,9 @@ int sync_locked(const SyncOptions& o, FileLock* lock) {
                         "); use the backup 'KWF$$$.FIL' on C:");
     }
 
-    // 3. The state, last; a run that changed nothing leaves it as it was.
+    // 3. The state, last, in the order of the file names; a run that changed nothing
+    // leaves it as it was.
+    std::sort(plan.next.begin(), plan.next.end(), [](const SyncPair& a, const SyncPair& b) { return a.href < b.href; });
     const std::string next_text = sync_state_text(SyncState{dir_abs, plan.next});
     if (next_text != state_text) {
         const std::string folder = sync_state_folder(o.data_path);

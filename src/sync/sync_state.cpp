@@ -75,7 +75,9 @@ std::string sync_state_text(const SyncState& state) {
     std::string out;
     out.reserve(64 + state.pairs.size() * 640);
     out += kFirstLine;
-    out += " " + std::to_string(kSyncStateVersion) + "\n";
+    out += ' ';
+    out += std::to_string(kSyncStateVersion);
+    out += '\n';
     out += "dir\t";
     put_escaped(&out, state.dir);
     out += "\n";
@@ -98,7 +100,9 @@ std::string sync_state_text(const SyncState& state) {
         }
         out += "\n";
     }
-    out += "end\t" + std::to_string(state.pairs.size()) + "\n";
+    out += "end\t";
+    out += std::to_string(state.pairs.size());
+    out += '\n';
     return out;
 }
 

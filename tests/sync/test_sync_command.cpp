@@ -104,10 +104,21 @@ TEST_F(SyncTest, FirstSyncWritesACardEachAndTheNoOpTouchesNothing) {
     EXPECT_FALSE(file_exists(path("KWF$$$.FIL")));  // no record changed: no save
     EXPECT_TRUE(file_exists(path("ADDRESS.FIL.sync/state")));
 
-    const auto before = snapshot(dir);
+    auto before = snapshot(dir);
     r = telvara("sync v");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, summary(0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(snapshot(dir), before);
+    // A larger book, whose cards' names sort in another order than its records, and
+    // two equal records: the no-op after the first sync touches nothing either.
+    std::vector<AddressRecord> many;
+    for (int i = 0; i < 40; ++i) many.push_back(rec("Name" + std::to_string(100 + i) + ",A"));
+    many.push_back(many.back());
+    write_file(path("MANY.FIL"), file_bytes(many));
+    ASSERT_EQ(telvara("sync -f MANY.FIL many").status, 0);
+    EXPECT_EQ(cards_in(path("many")).size(), 41u);
+    before = snapshot(dir);
+    EXPECT_EQ(telvara("sync -f MANY.FIL many").out, summary(0, 0, 0, 0, 0, 0));
     EXPECT_EQ(snapshot(dir), before);
 
     // Export gives the cards' UIDs, the same at every export; without a state the
