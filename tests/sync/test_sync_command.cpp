@@ -336,3 +336,28 @@ TEST_F(SyncTest, UsageErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// What bash completes after the words, with the script telvara prints.
+std::string bash_completes(const CommandTest& t, const std::string& words) {
+    (void)t;
+    const std::string script = TELVARA_BINARY_DIR "/completion/telvara";
+    const std::string command = "bash -c 'source \"" + script + "\"; COMP_WORDS=(" + words +
+                                "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _telvara; echo \"${COMPREPLY[*]}\"'";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    while (p && fgets(buffer, sizeof buffer, p)) out += buffer;
+    if (p) pclose(p);
+    return out;
+}
+
+TEST_F(SyncTest, TheCompletionKnowsSync) {
+    EXPECT_NE(bash_completes(*this, "telvara sy").find("sync"), std::string::npos);
+    EXPECT_EQ(bash_completes(*this, "telvara sync --pr"), "--prefer\n");
+    EXPECT_EQ(bash_completes(*this, "telvara sync --prefer \"\""), "here there\n");
+    EXPECT_NE(telvara("completion zsh").out.find("sync:keep the data file"), std::string::npos);
+}
+
+}  // namespace
