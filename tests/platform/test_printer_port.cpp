@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/printer_port.h"
+#include "platform/devices/printer_port.h"
 
 namespace {
 
