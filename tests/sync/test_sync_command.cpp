@@ -324,6 +324,25 @@ TEST_F(SyncTest, ARunCutOffBeforeTheStateIsFinishedWithoutDuplicates) {
     EXPECT_EQ(r.out, summary(0, 0, 0, 0, 0, 0));
 }
 
+TEST_F(SyncTest, CardsBeyondAThousandRecordsAreReportedAndLeft) {
+    std::vector<AddressRecord> full;
+    for (int i = 0; i < 999; ++i) full.push_back(rec("Name" + std::to_string(1000 + i) + ",A"));
+    write_file(path("ADDRESS.FIL"), file_bytes(full));
+    ASSERT_EQ(telvara("sync v").status, 0);
+    write_file(path("v/ann.vcf"), kPhoneCard);
+    write_file(path("v/zed.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zed Zulu\r\nN:Zulu;Zed;;;\r\nEND:VCARD\r\n");
+    RunResult r = telvara("sync v");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("the data file holds 1000 records, the most it can: 1 card(s) not added\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(read_file(path("ADDRESS.FIL")).substr(0, 2), std::string("\xE8\x03", 2));
+    EXPECT_TRUE(file_exists(path("v/zed.vcf")));
+    // The card left over is tried again at the next run, not forgotten.
+    r = telvara("sync v");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("1 card(s) not added"), std::string::npos) << r.out;
+}
+
 TEST_F(SyncTest, UsageErrors) {
     for (const char* args : {"sync", "sync a b", "sync --prefer both v", "sync --bogus v", "sync v -f"}) {
         RunResult r = telvara(args);

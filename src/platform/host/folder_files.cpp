@@ -142,38 +142,18 @@ bool file_stamp(const char* path, FileStamp* stamp) {
     return true;
 }
 
-bool folder_write_file(const char* dir, const std::string& name, const std::string& bytes, FileStamp* stamp) {
-    std::string temp;
-    const int fd = make_temp(dir, &temp);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = write_all(fd, bytes) && fstat(fd, &st) == 0;
-    int error = errno;
-    if (!close_file(fd) && ok) {
-        ok = false;
-        error = errno;
-    }
-    const std::string final_path = std::string(dir) + "/" + name;
-    if (ok && rename(temp.c_str(), final_path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        errno = error;
-        return false;
-    }
-    // The rename changed the change time, not the inode: the stamp as it is now.
-    return file_stamp(final_path.c_str(), stamp);
-}
+namespace {
 
-bool file_replace_durably(const char* path, const std::string& bytes) {
-    const std::string dir = folder_of(path);
+// Writes the bytes to a temporary file in dir and renames it to final_path (over a
+// file of that name); durable flushes the file before the rename and the folder
+// after it. False with errno, the temporary file gone.
+bool write_and_rename(const std::string& dir, const std::string& final_path, const std::string& bytes,
+                      bool durable) {
     std::string temp;
     const int fd = make_temp(dir, &temp);
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes);
-    if (ok) {
+    if (ok && durable) {
         const int synced = host_io_fsync(fd);
         if (synced < 0) errno = -synced;
         ok = synced == 0;
@@ -183,7 +163,7 @@ bool file_replace_durably(const char* path, const std::string& bytes) {
         ok = false;
         error = errno;
     }
-    if (ok && rename(temp.c_str(), path) != 0) {
+    if (ok && rename(temp.c_str(), final_path.c_str()) != 0) {
         ok = false;
         error = errno;
     }
@@ -193,8 +173,20 @@ bool file_replace_durably(const char* path, const std::string& bytes) {
         return false;
     }
     // The file is whole under its name; only the folder's flush may be in doubt.
-    host_io_sync_folder(path);
+    if (durable) host_io_sync_folder(final_path.c_str());
     return true;
+}
+
+}  // namespace
+
+bool folder_write_file(const char* dir, const std::string& name, const std::string& bytes, FileStamp* stamp) {
+    const std::string final_path = std::string(dir) + "/" + name;
+    // The rename changed the change time, not the inode: the stamp as it is after it.
+    return write_and_rename(dir, final_path, bytes, false) && file_stamp(final_path.c_str(), stamp);
+}
+
+bool file_replace_durably(const char* path, const std::string& bytes) {
+    return write_and_rename(folder_of(path), path, bytes, true);
 }
 
 bool folder_remove_file(const char* dir, const std::string& name) {
