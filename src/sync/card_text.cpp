@@ -80,11 +80,8 @@ bool params_encoded(const std::string& params) {
 
 bool same_bytes(const char* a, const char* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 bool same_phone(const PhoneEntry& a, const PhoneEntry& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool blank_phone(const PhoneEntry& p) {
-    for (size_t i = 0; i < 10; ++i)
-        if (p.area[i] != ' ') return false;  // area, exchange and number lie back to back
-    return true;
-}
+// Area, exchange and number lie back to back at the start of the entry.
+bool blank_phone(const PhoneEntry& p) { return std::memcmp(&p, "          ", 10) == 0; }
 
 // The number of a TEL value as the phone fields hold it.
 bool tel_matches(const std::string& value, const PhoneEntry& p) {

@@ -39,13 +39,14 @@ const char* bytes_of(const AddressRecord& r, int field) {
 
 std::string key_of(const AddressRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
 
-bool has_number(const PhoneEntry& p) { return std::memcmp(p.area, "          ", 10) != 0; }
+// Area, exchange and number lie back to back at the start of the entry.
+bool has_number(const PhoneEntry& p) { return std::memcmp(&p, "          ", 10) != 0; }
 
 bool share_a_number(const AddressRecord& a, const AddressRecord& b) {
     for (const PhoneEntry& x : a.phone) {
         if (!has_number(x)) continue;
         for (const PhoneEntry& y : b.phone)
-            if (std::memcmp(x.area, y.area, 10) == 0) return true;
+            if (std::memcmp(&x, &y, 10) == 0) return true;
     }
     return false;
 }

@@ -47,13 +47,18 @@ bool get_escaped(const std::string& text, std::string* out) {
     return true;
 }
 
-std::vector<std::string> fields_of(const std::string& line) {
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == '\t') fields.emplace_back();
-        else fields.back().push_back(c);
+// The tab-separated fields of a line, into fields (kept from line to line).
+void fields_of(const std::string& text, size_t from, size_t to, std::vector<std::string>* fields) {
+    size_t n = 0;
+    for (;;) {
+        size_t tab = text.find('\t', from);
+        if (tab == std::string::npos || tab > to) tab = to;
+        if (fields->size() <= n) fields->emplace_back();
+        (*fields)[n++].assign(text, from, tab - from);
+        if (tab == to) break;
+        from = tab + 1;
     }
-    return fields;
+    fields->resize(n);
 }
 
 bool number_of(const std::string& text, long long* value, int base = 10) {
@@ -112,6 +117,8 @@ bool sync_state_parse(const std::string& text, SyncState* state, std::string* pr
     size_t pos = 0;
     int line_no = 0;
     bool ended = false, have_dir = false;
+    std::vector<std::string> f;
+    state->pairs.reserve(text.size() / 600);
     const auto fail = [&](const std::string& why) {
         *problem = "line " + std::to_string(line_no) + ": " + why;
         return false;
@@ -122,17 +129,18 @@ bool sync_state_parse(const std::string& text, SyncState* state, std::string* pr
             ++line_no;
             return fail("cut short");
         }
-        const std::string line = text.substr(pos, lf - pos);
+        const size_t line_start = pos;
         pos = lf + 1;
         ++line_no;
         if (ended) return fail("text after the end");
         if (line_no == 1) {
+            const std::string line = text.substr(line_start, lf - line_start);
             const std::string want = std::string(kFirstLine) + " " + std::to_string(kSyncStateVersion);
             if (line.compare(0, sizeof kFirstLine - 1, kFirstLine) != 0) return fail("not a sync state");
             if (line != want) return fail("a state of another version (" + line.substr(sizeof kFirstLine) + ")");
             continue;
         }
-        const std::vector<std::string> f = fields_of(line);
+        fields_of(text, line_start, lf, &f);
         if (f[0] == "dir" && f.size() == 2) {
             if (!get_escaped(f[1], &state->dir)) return fail("bad folder name");
             have_dir = true;

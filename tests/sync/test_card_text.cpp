@@ -65,7 +65,7 @@ std::string lines_with(const std::string& card, const std::string& start) {
 TEST(CardPatch, OnlyTheChangedFieldsAreRewritten) {
     const AddressRecord before = fitted_ann();
     AddressRecord after = before;
-    std::memcpy(after.phone[1].area, "9055550111", 10);  // the second number
+    std::memcpy(&after.phone[1], "9055550111", 10);  // the second number
     std::memcpy(after.city, "Ottawa ", 7);
     set_field(after.note, "met at the fair, 2024");
     const std::string card = card_patched(kPhoneCard, before, after, "uid-1");

@@ -16,7 +16,7 @@ AddressRecord person(const std::string& name, const char* phone10 = nullptr, con
     f.name = name;
     f.note = note;
     AddressRecord r = record_with(f);
-    if (phone10) std::memcpy(r.phone[0].area, phone10, 10);
+    if (phone10) std::memcpy(&r.phone[0], phone10, 10);
     return r;
 }
 

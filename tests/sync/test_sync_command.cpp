@@ -156,7 +156,7 @@ TEST_F(SyncTest, ChangesComeBackAndGoOutKeepingWhatTheRecordCannotHold) {
     AddressRecord ann;
     std::memcpy(&ann, bytes.data() + 2, sizeof ann);
     set_field(ann.note, "new note");
-    std::memcpy(ann.phone[0].area, "9055550199", 10);
+    std::memcpy(&ann.phone[0], "9055550199", 10);
     bytes.replace(2, sizeof ann, reinterpret_cast<const char*>(&ann), sizeof ann);
     write_file(path("ADDRESS.FIL"), bytes);
     r = telvara("sync v");
