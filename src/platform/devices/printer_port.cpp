@@ -2,6 +2,9 @@
 // in the BIOS form, and the device, file and command sinks of a print job.
 #include "platform/devices/printer_port.h"
 
+#include "platform/devices/child_process.h"
+#include "platform/host/quit.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -23,18 +26,13 @@ int g_lpt_busy_limit_ms = 30000;
 namespace {
 
 constexpr int kPollMs = 10;
+constexpr int kEndGrace_ms = 1000;  // from SIGTERM to SIGKILL for a command stopped
 constexpr unsigned kUsbPrinterMajor = 180;  // usblp: its status has no busy bit
 
 void sleep_ms(int ms) {
     struct timespec ts = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
-}
-
-bool all_blank(const char* text) {
-    for (; *text != '\0'; ++text)
-        if (*text != ' ' && *text != '\t') return false;
-    return true;
 }
 
 // ---- The job on the host: one at a time -----------------------------------------------
@@ -68,7 +66,8 @@ bool command_gone(HostJob* job) {
 bool room_in_time(void* context, int waits) {
     HostJob* job = static_cast<HostJob*>(context);
     if (command_gone(job)) return false;
-    if (waits * kPollMs >= g_lpt_busy_limit_ms) {
+    // A quit signal does not wait behind a printer that takes nothing.
+    if (waits * kPollMs >= g_lpt_busy_limit_ms || platform_pending_quit() != 0) {
         job->pending |= kLptTimeOut;
         return false;
     }
@@ -144,83 +143,69 @@ uint8_t fd_end(void* context) {
 
 bool reap(HostJob* job, bool wait) {
     if (job->reaped || job->pid < 0) return job->reaped;
-    int status = 0;
-    pid_t r;
-    do {
-        r = waitpid(job->pid, &status, wait ? 0 : WNOHANG);
-    } while (r < 0 && errno == EINTR);
-    if (r == job->pid || r < 0) {
-        job->reaped = true;
-        job->exit_status = r == job->pid ? status : -1;
-    }
+    job->reaped = child_reap(job->pid, wait, &job->exit_status);
     return job->reaped;
+}
+
+// Closes what the job holds of a command that has ended or been ended.
+uint8_t command_close(HostJob* job) {
+    uint8_t result = 0;
+    if (!WIFEXITED(job->exit_status) || WEXITSTATUS(job->exit_status) != 0) result |= kLptIoError;
+    // Bytes left in the pipe after the command has ended were never read.
+    int unread = 0;
+    if (ioctl(job->reader, FIONREAD, &unread) == 0 && unread > 0) result |= kLptIoError;
+    close(job->reader);
+    job->reader = -1;
+    job->pid = -1;
+    sigaction(SIGPIPE, &job->old_sigpipe, nullptr);
+    return result;
+}
+
+// A command given up on is ended at once, with whatever it started.
+void command_stop(HostJob* job) {
+    if (job->fd >= 0) close(job->fd);
+    job->fd = -1;
+    if (!job->reaped) {
+        job->exit_status = child_end_group(job->pid, kEndGrace_ms);
+        job->reaped = true;
+    }
+}
+
+// A job cut short by the end of the program (a quit signal at the failure prompt)
+// does not leave its command behind.
+void end_job_at_exit() {
+    if (g_job.target.kind == LptTargetKind::command && g_job.pid >= 0) {
+        command_stop(&g_job);
+        command_close(&g_job);
+    }
+}
+
+void end_at_exit() {
+    static bool registered = false;
+    if (!registered) std::atexit(end_job_at_exit);
+    registered = true;
 }
 
 uint8_t command_begin(void* context) {
     HostJob* job = static_cast<HostJob*>(context);
-    const char* command = job->target.text.c_str();
-    if (all_blank(command)) return kLptNotBusy | kLptIoError;
     int data[2];
-    int report[2];
     if (pipe2(data, O_CLOEXEC) != 0) return kLptNotBusy | kLptIoError;
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        close(data[0]);
-        close(data[1]);
-        return kLptNotBusy | kLptIoError;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        // The child: the job on standard input, its own output kept off our screen,
-        // the signals a shell expects. Only async-signal-safe calls from here on.
-        dup2(data[0], 0);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
-        signal(SIGHUP, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
-        int error = errno;
-        ssize_t ignored = write(report[1], &error, sizeof error);
-        (void)ignored;
-        _exit(127);
-    }
-    close(report[1]);
+    // Its own output is kept off our screen.
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = null < 0 ? -errno : child_start(job->target.text.c_str(), nullptr, data[0], null, null);
+    if (null >= 0) close(null);
     if (pid < 0) {
         close(data[0]);
         close(data[1]);
-        close(report[0]);
         return kLptNotBusy | kLptIoError;
     }
-    // The report pipe closes at exec; a word on it means the shell did not start.
-    int error = 0;
-    ssize_t got;
-    do {
-        got = read(report[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    close(report[0]);
     job->pid = pid;
     job->reaped = false;
     job->fd = data[1];
     job->reader = data[0];
     job->pending = 0;
     job->broken = false;
-    if (got > 0) {
-        close(job->fd);
-        close(job->reader);
-        job->fd = -1;
-        job->reader = -1;
-        reap(job, true);
-        job->pid = -1;
-        return kLptNotBusy | kLptIoError;
-    }
+    end_at_exit();
     fcntl(job->fd, F_SETFL, fcntl(job->fd, F_GETFL) | O_NONBLOCK);
     // We hold a reader of the pipe ourselves, so a write cannot meet a closed pipe;
     // should it ever, a spooler that exits early must still not end the program.
@@ -249,26 +234,17 @@ uint8_t command_end(void* context) {
     job->fd = -1;
     int waited_ms = 0;
     while (!reap(job, false)) {
-        if (waited_ms >= g_lpt_busy_limit_ms) {
+        if (waited_ms >= g_lpt_busy_limit_ms || platform_pending_quit() != 0) {
             // A command that does not end after its input has closed is stopped, so
             // that the program can go on.
-            kill(job->pid, SIGTERM);
-            reap(job, true);
+            command_stop(job);
             result |= kLptTimeOut;
             break;
         }
         sleep_ms(kPollMs);
         waited_ms += kPollMs;
     }
-    if (!WIFEXITED(job->exit_status) || WEXITSTATUS(job->exit_status) != 0) result |= kLptIoError;
-    // Bytes left in the pipe after the command has ended were never read.
-    int unread = 0;
-    if (ioctl(job->reader, FIONREAD, &unread) == 0 && unread > 0) result |= kLptIoError;
-    close(job->reader);
-    job->reader = -1;
-    job->pid = -1;
-    sigaction(SIGPIPE, &job->old_sigpipe, nullptr);
-    return result;
+    return static_cast<uint8_t>(result | command_close(job));
 }
 
 // ---- No printer ------------------------------------------------------------------------
@@ -366,6 +342,18 @@ void printer_put(const uint8_t* bytes, size_t count) {
     if (!g_job_started || count == 0) return;
     const PrinterSink* sink = current_sink();
     sink->put(sink->context, bytes, count);
+}
+
+void printer_cancel_job() {
+    if (!g_job_started) return;
+    g_job_started = false;
+    const PrinterSink* sink = current_sink();
+    if (sink->context == &g_job && g_job.target.kind == LptTargetKind::command) {
+        command_stop(&g_job);
+        command_close(&g_job);
+        return;
+    }
+    sink->end(sink->context);
 }
 
 uint8_t printer_end_job() {
