@@ -84,12 +84,11 @@ bool same_phone(const PhoneEntry& a, const PhoneEntry& b) { return std::memcmp(&
 bool blank_phone(const PhoneEntry& p) { return std::memcmp(&p, "          ", 10) == 0; }
 
 // The number of a TEL value as the phone fields hold it.
+std::string tel_text(const std::string& value);
+
 bool tel_matches(const std::string& value, const PhoneEntry& p) {
-    std::string v = trim(value);
-    if (v.size() >= 4 && iequals(v.substr(0, 4), "tel:")) v = v.substr(4);
-    v = v.substr(0, v.find(';'));
     char area[3], exchange[3], number[4];
-    if (!split_phone(unescaped(v), area, exchange, number)) return false;
+    if (!split_phone(tel_text(value), area, exchange, number)) return false;
     return same_bytes(area, p.area, 3) && same_bytes(exchange, p.exchange, 3) && same_bytes(number, p.number, 4);
 }
 
@@ -275,6 +274,45 @@ void patch_phones(Patch* p, const AddressRecord& before, const AddressRecord& af
     }
 }
 
+// The text of a TEL value as the importer takes the number.
+std::string tel_text(const std::string& value) {
+    std::string v = trim(value);
+    if (v.size() >= 4 && iequals(v.substr(0, 4), "tel:")) v = v.substr(4);
+    return unescaped(v.substr(0, v.find(';')));
+}
+
+// Removes the first "; Tel NUMBER" (or a leading "Tel NUMBER", with the "; " after it).
+void drop_from_note(std::string* note, const std::string& number) {
+    const std::string tail = "; Tel " + number;
+    const size_t at = note->find(tail);
+    if (at != std::string::npos) {
+        note->erase(at, tail.size());
+    } else if (note->compare(0, 4 + number.size(), "Tel " + number) == 0) {
+        note->erase(0, 4 + number.size());
+        if (note->compare(0, 2, "; ") == 0) note->erase(0, 2);
+    }
+}
+
+// The note as the record has it, less the numbers that the importer put there from
+// TEL lines the phone fields cannot hold: those lines stay, so the numbers are not
+// written twice.
+void patch_note(Patch* p, const AddressRecord& after, const std::string& uid) {
+    std::string note = field_text(after.note, sizeof after.note);
+    const std::string as_recorded = note;
+    for (int i = p->find("TEL"); i >= 0; i = p->find("TEL", i + 1)) {
+        char area[3], exchange[3], number[4];
+        const std::string number_text = tel_text(p->lines[i].value);
+        if (!split_phone(number_text, area, exchange, number)) drop_from_note(&note, number_text);
+    }
+    if (note != as_recorded) {
+        AddressRecord r = after;
+        std::memset(r.note, ' ', sizeof r.note);
+        std::memcpy(r.note, note.data(), note.size());
+        card_lines(card_for_record(r, uid), &p->made);
+    }
+    p->replace_all("NOTE");
+}
+
 }  // namespace
 
 bool card_lines(const std::string& bytes, std::vector<CardLine>* lines) {
@@ -396,7 +434,7 @@ std::string card_patched(const std::string& card, const AddressRecord& before, c
                                                        sizeof after.prov_st + sizeof after.pcode))
         patch_address(&p, before, after);
     patch_phones(&p, before, after);
-    if (!same_bytes(before.note, after.note, sizeof after.note)) p.replace_all("NOTE");
+    if (!same_bytes(before.note, after.note, sizeof after.note)) patch_note(&p, after, uid);
 
     std::string out;
     for (const CardLine& l : p.lines) {

@@ -1,9 +1,10 @@
 // The two-way sync of a data file and a vdir.
 //
 // State. Beside the data file, in the folder FILE.sync (ADDRESS.FIL.sync): "state"
-// and "removed/". Not in the vdir: vdirsyncer and khard own that folder (vdirsyncer
-// may recreate it, and with "collections" finds subfolders as address books), and
-// the state describes the data file as much as the folder. One data file is paired
+// and "removed/". Not in the vdir, which is shared with vdirsyncer and khard
+// (vdirsyncer with "collections" takes subfolders for address books, and what lies
+// there goes to the server), and the state describes the data file as much as the
+// folder. One data file is paired
 // with one vdir; the state names it, and another folder is refused unless --force
 // starts a new pairing with it. The state is text, versioned by its first line, one
 // line a pair: the card's UID and file name, the file's size, modification and change

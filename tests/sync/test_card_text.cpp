@@ -110,6 +110,32 @@ TEST(CardPatch, NamesGroupsAndNumbersAddedSwappedAndRemoved) {
     EXPECT_NE(added.find("TEL;TYPE=HOME,VOICE:+1-613-555-0199\r\nNOTE"), std::string::npos) << added;
 }
 
+// A number the phone fields cannot hold went into the note at the import; its TEL
+// line stays, so an edit of the note does not write it a second time.
+TEST(CardPatch, ANoteEditLeavesTheNumbersTheImportPutThereInTheirTel) {
+    const char card[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ian Ives\r\nN:Ives;Ian;;;\r\n"
+                        "TEL;TYPE=CELL:+44 20 7946 0958\r\nNOTE:met in London\r\nEND:VCARD\r\n";
+    RecordFields f;
+    f.name = "Ives,Ian";
+    f.note = "met in London; Tel +44 20 7946 0958";
+    const AddressRecord before = record_with(f);
+    const struct {
+        const char* note;
+        const char* line;
+    } cases[] = {
+        {"met in Leeds; Tel +44 20 7946 0958", "NOTE:met in Leeds\n"},
+        {"Tel +44 20 7946 0958", ""},
+        {"call Ian; Tel +44 20 7946 09", "NOTE:call Ian\\; Tel +44 20 7946 09\n"},  // cut: kept as it is
+    };
+    for (const auto& c : cases) {
+        AddressRecord after = before;
+        set_field(after.note, c.note);
+        const std::string patched = card_patched(card, before, after, "u");
+        EXPECT_EQ(lines_with(patched, "NOTE"), c.line) << c.note;
+        EXPECT_EQ(lines_with(patched, "TEL"), "TEL;TYPE=CELL:+44 20 7946 0958\n") << c.note;
+    }
+}
+
 TEST(CardPatch, AnUnreadableCardIsWrittenAnew) {
     const AddressRecord r = fitted_ann();
     EXPECT_EQ(card_patched("no card here", r, r, "u"), card_for_record(r, "u"));
