@@ -262,6 +262,12 @@ void patch_phones(Patch* p, const AddressRecord& before, const AddressRecord& af
         }
         CardLine l = tel_line(a);
         if (found >= 0) {
+            // The preferred number stays preferred: the importer puts it first.
+            if (lower(p->lines[found].params).find("pref") != std::string::npos) {
+                const size_t colon = l.raw.find(':');
+                l.raw.insert(colon, ",PREF");
+                l.params += ",PREF";
+            }
             l.group = p->lines[found].group;
             l.raw = with_group(l, l.raw);
             p->lines[found] = l;

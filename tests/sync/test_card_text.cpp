@@ -96,6 +96,13 @@ TEST(CardPatch, NamesGroupsAndNumbersAddedSwappedAndRemoved) {
     std::memset(&after.phone[3], ' ', 11);  // the fax goes
     const std::string card = card_patched(kPhoneCard, before, after, "uid-1");
     EXPECT_EQ(lines_with(card, "FN"), "FN:Ann Adams-Lee\n");
+    // A preferred number replaced stays the preferred one.
+    std::string preferring = kPhoneCard;
+    preferring.replace(preferring.find("TYPE=work:+1 416 555 0100"), 9, "TYPE=work,pref");
+    AddressRecord moved = before;
+    std::memcpy(&moved.phone[0], "9055550100O", 11);
+    EXPECT_NE(card_patched(preferring, before, moved, "u").find("TEL;TYPE=WORK,VOICE,PREF:+1-905-555-0100\r\n"),
+              std::string::npos);
     EXPECT_EQ(lines_with(card, "N:"), "N:Adams-Lee;Ann;;;\n");
     EXPECT_EQ(lines_with(card, "CATEGORIES"), "CATEGORIES:Work,Friends\n");
     EXPECT_EQ(lines_with(card, "TEL"), "TEL;TYPE=CAR:+1-416-555-0102\nTEL;TYPE=WORK,VOICE:+1-416-555-0100\n"

@@ -90,7 +90,12 @@ protected:
 };
 
 TEST_F(SyncTest, FirstSyncWritesACardEachAndTheNoOpTouchesNothing) {
-    RunResult r = telvara("sync v");
+    RunResult r = telvara("sync --dry-run v");
+    EXPECT_EQ(r.out, "+there Baker,Bo\n+there Bolts Ltd\n+there Carter,Cy\ndry run: nothing changed\n" +
+                         summary(0, 0, 0, 3, 0, 0));
+    EXPECT_FALSE(file_exists(path("v")));
+    EXPECT_FALSE(file_exists(path("ADDRESS.FIL.sync")));
+    r = telvara("sync v");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "+there Baker,Bo\n+there Bolts Ltd\n+there Carter,Cy\n" + summary(0, 0, 0, 3, 0, 0));
     const std::vector<std::string> names = cards_in(path("v"));
@@ -341,6 +346,21 @@ TEST_F(SyncTest, CardsBeyondAThousandRecordsAreReportedAndLeft) {
     r = telvara("sync v");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("1 card(s) not added"), std::string::npos) << r.out;
+}
+
+TEST_F(SyncTest, AStateThatCannotBeReadIsRefused) {
+    ASSERT_EQ(telvara("sync v").status, 0);
+    std::string state = read_file(path("ADDRESS.FIL.sync/state"));
+    write_file(path("ADDRESS.FIL.sync/state"), state.substr(0, state.size() / 2));
+    const auto before = snapshot(dir);
+    RunResult r = telvara("sync v");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not a sync state this program can use (line 4: cut short)"), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(dir), before);
+    // Moved away, the two sides are paired again by their contents.
+    std::remove(path("ADDRESS.FIL.sync/state").c_str());
+    EXPECT_EQ(telvara("sync v").out, summary(0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(read_file(path("ADDRESS.FIL.sync/state")), state);
 }
 
 TEST_F(SyncTest, UsageErrors) {
