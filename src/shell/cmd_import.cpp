@@ -186,9 +186,6 @@ bool dos_name_for(const std::string& host_path, std::string* dos_name) {
 
 const char* save_reason(DosError e) { return dos_error_text(e); }
 
-void tell_save_waits() {
-    std::fprintf(stderr, "telvara import: waiting for another program's save to give back the backup KWF$$$.FIL\n");
-}
 
 }  // namespace
 
@@ -267,9 +264,8 @@ int cmd_import(int argc, char** argv) {
             std::fprintf(stderr, "telvara import: %s: cannot be reached from drive C:\n", path.c_str());
             return shell_end(kExitError);
         }
-        save_set_wait_notice(tell_save_waits);
+        shell_tell_save_waits("import");
         const SaveResult saved = save_records(dos_name.c_str(), path.c_str(), records_on_disk);
-        save_set_wait_notice(nullptr);
         file_lock_release(&lock);
         if (saved.kept_backup[0] != '\0')
             std::fprintf(stderr, "telvara import: an earlier backup that held records is kept as %s on C:\n",

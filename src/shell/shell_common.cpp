@@ -15,6 +15,7 @@
 #include "platform/host/dosfile.h"
 #include "platform/host/quit.h"
 #include "records/datafile.h"
+#include "records/save.h"
 #include "records/store.h"
 #include "shell/shell.h"
 
@@ -142,6 +143,22 @@ void shell_defer_quit(const char* command, const char* work) {
     g_quit_work = work;
     platform_set_quit_hook(tell_quit_after_save);
     platform_defer_quit_signals();
+}
+
+namespace {
+
+const char* g_waiting_command = "";
+
+void tell_save_waits() {
+    std::fprintf(stderr, "telvara %s: waiting for another program's save to give back the backup KWF$$$.FIL\n",
+                 g_waiting_command);
+}
+
+}  // namespace
+
+void shell_tell_save_waits(const char* command) {
+    g_waiting_command = command;
+    save_set_wait_notice(tell_save_waits);
 }
 
 int shell_end(int status) {

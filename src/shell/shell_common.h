@@ -41,6 +41,9 @@ bool load_data_file(const std::string& host_path);
 // are only noted, and shell_end, once the work ("the save") is done and told, ends the
 // command with 128 + signal and a line naming the signal; otherwise it returns status.
 void shell_defer_quit(const char* command, const char* work);
+// From here on a save that waits for another program's save to give back the backup
+// says so on standard error, naming the command.
+void shell_tell_save_waits(const char* command);
 int shell_end(int status);
 
 // A record field by its name for list and query: number, name, natural, group,
@@ -60,4 +63,5 @@ int cmd_query(int argc, char** argv);
 int cmd_phone(int argc, char** argv);
 int cmd_export(int argc, char** argv);
 int cmd_import(int argc, char** argv);
+int cmd_sync(int argc, char** argv);
 int cmd_completion(int argc, char** argv);
