@@ -12,6 +12,7 @@
 #include "records/store.h"
 #include "shell/shell.h"
 #include "shell/shell_common.h"
+#include "sync/sync.h"
 
 int cmd_export(int argc, char** argv) {
     Args a = args_begin(argc, argv);
@@ -48,10 +49,12 @@ int cmd_export(int argc, char** argv) {
 
     FILE* to = stdout;
     if (!out_path.empty()) {
+        // A quit signal waits until the output file is written whole.
+        shell_defer_quit("export", "the output file");
         to = std::fopen(out_path.c_str(), "wb");
         if (!to) {
             std::fprintf(stderr, "telvara export: %s: %s\n", out_path.c_str(), std::strerror(errno));
-            return kExitError;
+            return shell_end(kExitError);
         }
     }
     // The text goes out in pieces of about 64 KB, so that a large book needs no more
@@ -65,12 +68,14 @@ int cmd_export(int argc, char** argv) {
         out.clear();
     };
     if (version == 0) csv_write_header(layout, &out);
+    // Every card has a UID, the same at every export of the same file.
+    const std::vector<std::string> uids = version != 0 ? sync_record_uids(path) : std::vector<std::string>();
     int written = 0;
     for (int n = 1; n <= g_record_count; ++n) {
         if (tagged && !is_tagged(n)) continue;
         const AddressRecord& r = *record_at(n);
         if (version != 0) {
-            vcard_write_record(r, version, &out);
+            vcard_write_record(r, version, &out, uids[n - 1]);
         } else if (int lost = csv_write_record(layout, r, &out, tag_position(n)); lost > 0) {
             std::fprintf(stderr, "telvara export: record %d (%s): %d telephone number(s) had no column left\n", n,
                          field_value(n, "name").c_str(), lost);
@@ -83,8 +88,8 @@ int cmd_export(int argc, char** argv) {
     if (to != stdout) ok = std::fclose(to) == 0 && ok;
     if (!ok) {
         std::fprintf(stderr, "telvara export: %s: write error\n", out_path.empty() ? "standard output" : out_path.c_str());
-        return kExitError;
+        return shell_end(kExitError);
     }
     if (written == 0) std::fprintf(stderr, "telvara export: no %srecords to export\n", tagged ? "tagged " : "");
-    return written > 0 ? kExitFound : kExitNothing;
+    return shell_end(written > 0 ? kExitFound : kExitNothing);
 }

@@ -19,7 +19,7 @@ _telvara() {
     fi
     local fields="number name natural group title company address suite city prov pcode phone1 phone2 phone3 phone4 phones note tagged"
     if [ "$cword" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "list query phone export import completion --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "list query phone export import sync completion --help --version" -- "$cur"))
         return
     fi
     local command="${words[1]}"
@@ -36,6 +36,7 @@ _telvara() {
         --field) COMPREPLY=($(compgen -W "name group title company postcode phone tagged" -- "$cur")); return ;;
         -F) COMPREPLY=($(compgen -W "$fields" -- "${cur##*,}")); return ;;
         --group) return ;;
+        --prefer) COMPREPLY=($(compgen -W "here there" -- "$cur")); return ;;
     esac
     case "$command" in
         list) COMPREPLY=($(compgen -W "-f --tagged --group -p -F" -- "$cur")) ;;
@@ -47,6 +48,12 @@ _telvara() {
                 COMPREPLY=($(compgen -W "-f --format --dry-run" -- "$cur"))
             else
                 COMPREPLY=($(compgen -f -- "$cur"))
+            fi ;;
+        sync)
+            if [[ "$cur" == -* ]]; then
+                COMPREPLY=($(compgen -W "-f --dry-run --prefer --force" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -d -- "$cur"))
             fi ;;
         completion) COMPREPLY=($(compgen -W "bash zsh" -- "$cur")) ;;
     esac
@@ -64,6 +71,7 @@ _telvara() {
         'phone:the numbers of the records found, or who has a number'
         'export:write the records as vCards or CSV'
         'import:add contacts from vCard or CSV files'
+        'sync:keep the data file and a vdir in step both ways'
         'completion:print the completion script for bash or zsh'
     )
     fields=(number name natural group title company address suite city prov pcode phone1 phone2 phone3 phone4 phones note tagged)
@@ -84,6 +92,9 @@ _telvara() {
                     '--tagged[only the tagged records]' '-o[output file]:output file:_files' ;;
         import) _arguments $data '--format[format]:format:(vcard csv google-csv outlook-csv)' \
                     '--dry-run[only report]' '*:contact file:_files' ;;
+        sync) _arguments $data '--dry-run[only report what would change]' \
+                  '--prefer[settle conflicts for one side]:side:(here there)' \
+                  '--force[take over an emptied side, pair with another folder]' '1:vdir:_directories' ;;
         completion) _arguments '1:shell:(bash zsh)' ;;
     esac
 }

@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"phone", cmd_phone, "telvara phone  [-f FILE] [-p] TEXT"},
     {"export", cmd_export, "telvara export [-f FILE] --format vcard3|vcard4|csv|google-csv|outlook-csv [--tagged] [-o OUT]"},
     {"import", cmd_import, "telvara import [-f FILE] [--format vcard|csv|google-csv|outlook-csv] [--dry-run] IN..."},
+    {"sync", cmd_sync, "telvara sync   [-f FILE] [--dry-run] [--prefer here|there] [--force] DIR"},
     {"completion", cmd_completion, "telvara completion bash|zsh"},
 };
 
