@@ -57,7 +57,7 @@ void complain(const std::string& text) { std::fprintf(stderr, "telvara-escp2pdf:
 // Standard input up to this size is kept in memory; a longer job goes on into an
 // unnamed temporary file, read back through a mapping, so that the job's bytes are
 // never held in the process's own memory whatever their length.
-constexpr size_t kInMemory = 32u << 20;
+constexpr size_t kInMemory = 8u << 20;
 
 struct Input {
     std::vector<uint8_t> memory;
@@ -283,6 +283,8 @@ struct Pass {
     EscpOutput* out = nullptr;
 };
 
+void took_bytes(void* closure, size_t read) { forget_read(*static_cast<Pass*>(closure)->input, read); }
+
 void take_page(void* closure, EscpPage* page, size_t read) {
     Pass* pass = static_cast<Pass*>(closure);
     forget_read(*pass->input, read);
@@ -344,14 +346,14 @@ int main(int argc, char** argv) {
     Pass first;
     first.input = &input;
     first.placer.sheet = options.sheet;
-    EscpJob job = escp_run(input.data, input.size, {&first, take_page, false});
+    EscpJob job = escp_run(input.data, input.size, {&first, take_page, false, took_bytes});
     std::string skipped = escp_skip_summary(job);
     if (!skipped.empty()) complain(skipped);
     if (job.pages_capped)
         complain("the job feeds more than " + std::to_string(kEscpMaxPages) + " pages; the rest are left out");
     if (job.marks_capped)
-        complain("a page prints more than " + std::to_string(kEscpMaxMarks) +
-                 " characters over one another; the rest are left out");
+        complain("a page prints more than " + std::to_string(kEscpMaxMarks) + " characters; " +
+                 std::to_string(job.marks_dropped) + " characters left out");
     if (job.page_count == 0) {
         release_input(&input);
         complain("the job prints nothing: there is no page to write");
@@ -395,7 +397,7 @@ int main(int argc, char** argv) {
     }
     auto render = [&](FileOut* pdf) {
         if (pdf) out.pdf = {write_fd, pdf, false};
-        escp_run(input.data, input.size, {&second, take_page, true});
+        escp_run(input.data, input.size, {&second, take_page, true, took_bytes});
         return escp_output_end(&out);
     };
     int status = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "../../tools/escp_jobs.h"
@@ -297,6 +298,34 @@ TEST_F(Command, AJobOfManyMegabytesIsReadWhole) {
               0);
     EXPECT_EQ(page_sizes(dir + "/long.pdf").size(), 2u);
     EXPECT_NE(run_output("pdftotext -f 2 -l 2 '" + dir + "/long.pdf' -").find("Z end"), std::string::npos);
+}
+
+// A page that prints 24 MB of text at line spacing 0 (every line over the one
+// before) keeps only what one page may hold: the rest is dropped with its count on
+// standard error, and the filter stays within a few tens of megabytes.
+TEST_F(Command, APageOfOverprintedTextIsCapped) {
+    {
+        // Written in pieces: the child's memory, measured below, starts as a copy of ours.
+        std::ofstream out(dir + "/over.prn", std::ios::binary);
+        out << "\x1b" "3" << '\0';
+        const std::string line = std::string(79, 'A') + "\r\n";
+        for (int i = 0; i < 300000; ++i) out << line;
+        out << '\f';
+    }
+    const std::string err = run_output(kFilter + " -o '" + dir + "/over.pdf' <'" + dir + "/over.prn' 2>&1; echo rc=$?");
+    struct rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_NE(err.find("a page prints more than " + std::to_string(kEscpMaxMarks) + " characters; " +
+                       std::to_string(300000 * 79 - kEscpMaxMarks) + " characters left out"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("rc=0"), std::string::npos) << err;
+#ifdef __SANITIZE_ADDRESS__
+    const long budget = 160 * 1024;  // the sanitizer's shadow and red zones
+#else
+    const long budget = 48 * 1024;
+#endif
+    EXPECT_LT(usage.ru_maxrss, budget) << "kilobytes at most";
 }
 
 // -o names something that is not a plain file (a pipe, a link): the PDF goes
