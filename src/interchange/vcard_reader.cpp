@@ -17,6 +17,25 @@
 namespace {
 
 constexpr int kMaxLineNotices = 20;
+// Property names a file's summary counts one by one; the properties of any further
+// names are counted together, so that neither the memory nor the notice grows with
+// the number of names in the input.
+constexpr size_t kMaxNamesCounted = 32;
+constexpr size_t kMaxNameShown = 64;
+
+// Properties skipped, counted by name.
+struct NameCounts {
+    std::map<std::string, long> by_name;
+    long others = 0;  // properties of names past the first kMaxNamesCounted
+};
+
+void count_name(NameCounts* counts, const std::string& name) {
+    const std::string key = name.size() > kMaxNameShown ? name.substr(0, kMaxNameShown) : name;
+    const auto found = counts->by_name.find(key);
+    if (found != counts->by_name.end()) ++found->second;
+    else if (counts->by_name.size() < kMaxNamesCounted) counts->by_name.emplace(key, 1);
+    else ++counts->others;
+}
 
 struct Param {
     std::string key;    // upper case; TYPE or ENCODING for the bare values of 2.1
@@ -34,8 +53,8 @@ struct Reader {
     bool has_next = false;
     bool first = true;
     int line_notices = 0;
-    std::map<std::string, int> no_field;  // properties the record has no field for
-    std::map<std::string, int> unknown;   // properties this reader does not know
+    NameCounts no_field;  // properties the record has no field for
+    NameCounts unknown;   // properties this reader does not know
 };
 
 void notice(Reader* r, long line, const std::string& text) {
@@ -477,21 +496,22 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
     } else if (prop == Prop::show_as) {
         if (iequals(trim(value), "company")) c.is_org = true;
     } else if (has_no_field(name)) {
-        ++r->no_field[name];
+        count_name(&r->no_field, name);
     } else {
-        ++r->unknown[name];
+        count_name(&r->unknown, name);
     }
 }
 
-void summary(Reader* r, const std::map<std::string, int>& counts, const char* what) {
-    if (counts.empty()) return;
+void summary(Reader* r, const NameCounts& counts, const char* what) {
+    if (counts.by_name.empty()) return;
     std::string text = what;
     bool first = true;
-    for (const auto& [name, count] : counts) {
+    for (const auto& [name, count] : counts.by_name) {
         text += first ? " " : ", ";
         first = false;
         text += name + " (" + std::to_string(count) + ")";
     }
+    if (counts.others > 0) text += ", and " + std::to_string(counts.others) + " more of other names";
     r->sink->notice(r->sink->context, 0, text);
 }
 
@@ -603,7 +623,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             }
         }
         if (base64) {
-            ++r.no_field[name];
+            count_name(&r.no_field, name);
             continue;
         }
         if (quoted_printable) {

@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <fcntl.h>
 
+#include <algorithm>
+
 #include "shell_fixture.h"
 
 namespace {
@@ -188,6 +190,29 @@ TEST_F(CommandTest, BadInputWritesNothingAndStaysInBoundedMemory) {
     struct rusage usage;
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kilobytes at most in one command";
+}
+
+// A card of a million properties, each of a name of its own: the notices name a
+// few of them with their counts and tell how many more there were, in a few lines,
+// and the import's memory does not grow with the number of names.
+TEST_F(CommandTest, ManyUnknownPropertiesAreToldInAFewLines) {
+    {
+        std::ofstream out(path("many.vcf"), std::ios::binary);
+        out << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Many;Props;;;\r\nEMAIL:a@b\r\n";
+        for (int i = 0; i < 1000000; ++i) out << "X-PROPERTY-OF-ITS-OWN-" << i << ":v\r\n";
+        out << "X-PROPERTY-OF-ITS-OWN-7:again\r\nEND:VCARD\r\n";
+    }
+    RunResult r = telvara("import --dry-run many.vcf");
+    struct rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_LT(r.err.size(), 4096u) << r.err.substr(0, 300);
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("skipped, no field in the record: EMAIL (1)"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("unknown properties skipped: X-PROPERTY-OF-ITS-OWN-0 (1)"), std::string::npos);
+    EXPECT_NE(r.err.find("X-PROPERTY-OF-ITS-OWN-7 (2)"), std::string::npos);
+    EXPECT_NE(r.err.find(", and 999968 more of other names\n"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(usage.ru_maxrss, 24 * 1024) << "kilobytes at most";
 }
 
 }  // namespace
