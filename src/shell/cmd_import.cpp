@@ -232,7 +232,9 @@ int cmd_import(const Parsed& parsed) {
             std::fprintf(stderr, "telvara import: %s: cannot be locked (%s)\n", path.c_str(), std::strerror(lock.error));
         return false;
     };
-    if (exists && !dry_run && !lock_book()) return kExitError;
+    // A dry run is refused as the import itself would be; it holds the lock while
+    // it reads, and writes nothing.
+    if (exists && !lock_book()) return kExitError;
     if (exists) {
         if (!load_data_file(path)) return kExitError;
     } else if (!g_block1 && !alloc_first_block()) {

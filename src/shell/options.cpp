@@ -236,6 +236,15 @@ std::string bash_completion_script() {
             s += "            " + forms + ") " + bash_value_action(*o) + "; return 0 ;;\n";
         }
         s += "        esac\n";
+        // A value glued to its short option: -Fname,ph.
+        std::string glued;
+        for (const OptionSpec* o : all_options(c)) {
+            if (!o->value_name || !o->short_name) continue;
+            const std::string letter = std::string("-") + o->short_name;
+            glued += "            " + letter + "?*) cur=\"${cur#" + letter + "}\"; " + bash_value_action(*o) +
+                     "; COMPREPLY=(\"${COMPREPLY[@]/#/" + letter + "}\"); return 0 ;;\n";
+        }
+        if (!glued.empty()) s += "        case \"$cur\" in\n" + glued + "        esac\n";
         s += "        if [[ \"$cur\" == -* ]]; then\n";
         s += "            COMPREPLY=($(compgen -W \"" + names + "\" -- \"$cur\"))\n";
         if (c.operand_kind == OperandKind::files) {

@@ -145,9 +145,13 @@ TEST_F(CommandTest, ImportRefusesADataFileThatIsOpenElsewhere) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     RunResult r = telvara("import in.csv");
+    RunResult dry = telvara("import --dry-run in.csv");
     close(fd);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("is open in another telvara"), std::string::npos);
+    // A dry run says so too, as the import would.
+    EXPECT_EQ(dry.status, 2);
+    EXPECT_NE(dry.err.find("is open in another telvara"), std::string::npos);
     EXPECT_EQ(read_file(path("ADDRESS.FIL")), book);
     EXPECT_EQ(telvara("import in.csv").status, 0);
 }
