@@ -4,7 +4,9 @@
 TELVARA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux faketime python3 clang libclang-rt-dev
     libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev fonts-liberation2 poppler-utils python3-vobject
     # the programs the benchmarks measure telvara against, and their tools
-    abook enscript ghostscript python3-pyte valgrind)
+    abook enscript ghostscript python3-pyte valgrind eatmydata
+    # the Debian package (scripts/package, scripts/test-package) and the completion tests
+    dpkg-dev lintian man-db bash-completion zsh)
 
 ensure_deps() {
     if ! command -v dpkg-query >/dev/null 2>&1; then

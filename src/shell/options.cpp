@@ -125,7 +125,8 @@ void print_command_help(const CommandSpec& command, FILE* out) {
         std::string line = left;
         size_t column = left.size();
         if (column > 26) {
-            line += "\n" + std::string(26, ' ');
+            line += '\n';
+            line.append(26, ' ');
             column = 26;
         }
         size_t start = 0;
@@ -135,7 +136,8 @@ void print_command_help(const CommandSpec& command, FILE* out) {
             if (end == std::string::npos) end = sentence.size();
             const std::string word = sentence.substr(start, end - start);
             if (width > column && width + 1 + word.size() > 79) {
-                line += "\n" + std::string(column, ' ');
+                line += '\n';
+                line.append(column, ' ');
                 width = column;
             }
             if (width > column) {
@@ -230,7 +232,8 @@ std::string bash_completion_script() {
         for (const OptionSpec* o : all_options(c)) {
             std::string forms = std::string("--") + o->long_name;
             if (o->short_name) forms = std::string("-") + o->short_name + "|" + forms;
-            names += (names.empty() ? "" : " ") + forms.substr(0, forms.find('|'));
+            if (!names.empty()) names += ' ';
+            names += forms.substr(0, forms.find('|'));
             if (o->short_name) names += std::string(" --") + o->long_name;
             if (!o->value_name) continue;
             s += "            " + forms + ") " + bash_value_action(*o) + "; return 0 ;;\n";
@@ -307,9 +310,16 @@ std::string zsh_completion_script() {
     for (const CommandSpec& c : shell_commands()) {
         s += std::string("    ") + c.name + ")\n        _arguments -s -S";
         for (const OptionSpec* o : all_options(c)) {
-            const std::string description = "[" + zsh_words(o->sentence) + "]";
+            std::string description = "[";
+            description += zsh_words(o->sentence);
+            description += ']';
             std::string value;
-            if (o->value_name) value = ":" + zsh_words(o->value_name) + ":" + zsh_value_action(*o);
+            if (o->value_name) {
+                value = ":";
+                value += zsh_words(o->value_name);
+                value += ':';
+                value += zsh_value_action(*o);
+            }
             if (o->short_name) {
                 const std::string exclude = std::string("(-") + o->short_name + " --" + o->long_name + ")";
                 s += " \\\n            '" + exclude + "'{-" + o->short_name + (o->value_name ? "+" : "") + ",--" +
