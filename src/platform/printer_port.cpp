@@ -2,8 +2,11 @@
 // in the BIOS form, and the device, file and command sinks of a print job.
 #include "platform/printer_port.h"
 
+#include "platform/terminal.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -35,6 +38,12 @@ bool all_blank(const char* text) {
     return true;
 }
 
+bool all_blank_line(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != ' ' && text[i] != '\t') return false;
+    return true;
+}
+
 // ---- The job on the host: one at a time -----------------------------------------------
 
 struct HostJob {
@@ -48,10 +57,64 @@ struct HostJob {
     uint8_t pending = 0;       // fault bits of a failed write, reported by the next query
     bool broken = false;       // the command's input is gone for the rest of the job
     struct sigaction old_sigpipe {};
+    int errors = -1;           // the read end of the command's standard error
+    char line[160] = {};       // the line it is writing there, cut at the size
+    size_t line_len = 0;
+    char last[160] = {};       // the last whole line it wrote that was not blank
 };
 HostJob g_job;
 
 bool reap(HostJob* job, bool wait);
+
+// Reads what the command wrote on its standard error so far (it never waits), and
+// keeps its last line for the message of a failed command.
+void drain_errors(HostJob* job) {
+    if (job->errors < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(job->errors, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                if (!all_blank_line(job->line, job->line_len)) {
+                    std::memcpy(job->last, job->line, job->line_len);
+                    job->last[job->line_len] = '\0';
+                }
+                job->line_len = 0;
+            } else if (job->line_len + 1 < sizeof job->line) {
+                job->line[job->line_len++] = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+            }
+        }
+    }
+}
+
+void close_errors(HostJob* job) {
+    if (job->errors >= 0) close(job->errors);
+    job->errors = -1;
+}
+
+// The failed command's exit status and last line on standard error, told after the
+// program's end as the other kept messages are.
+void keep_failure(const HostJob* job) {
+    char text[256];
+    const int status = job->exit_status;
+    int n = status < 0           ? std::snprintf(text, sizeof text, "print command failed")
+            : WIFSIGNALED(status) ? std::snprintf(text, sizeof text, "print command failed (signal %d)", WTERMSIG(status))
+                                  : std::snprintf(text, sizeof text, "print command failed (exit %d)", WEXITSTATUS(status));
+    // A last line without its line end counts too.
+    char line[sizeof job->line];
+    if (job->line_len > 0 && !all_blank_line(job->line, job->line_len)) {
+        std::memcpy(line, job->line, job->line_len);
+        line[job->line_len] = '\0';
+    } else {
+        std::memcpy(line, job->last, sizeof line);
+    }
+    if (line[0] != '\0' && n > 0 && n < static_cast<int>(sizeof text))
+        std::snprintf(text + n, sizeof text - n, ": %s", line);
+    platform_keep_message(text);
+}
 
 // A command that has ended while the job goes on has not read the rest of it.
 bool command_gone(HostJob* job) {
@@ -75,6 +138,7 @@ void write_all(HostJob* job, const uint8_t* bytes, size_t count) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
+            drain_errors(job);
             if (command_gone(job)) return;
             if (waited_ms >= g_lpt_busy_limit_ms) {
                 job->pending |= kLptTimeOut;
@@ -165,21 +229,29 @@ uint8_t command_begin(void* context) {
     if (all_blank(command)) return kLptNotBusy | kLptIoError;
     int data[2];
     int report[2];
+    int errors[2];
     if (pipe2(data, O_CLOEXEC) != 0) return kLptNotBusy | kLptIoError;
     if (pipe2(report, O_CLOEXEC) != 0) {
         close(data[0]);
         close(data[1]);
         return kLptNotBusy | kLptIoError;
     }
+    if (pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) errors[0] = errors[1] = -1;
     pid_t pid = fork();
     if (pid == 0) {
-        // The child: the job on standard input, its own output kept off our screen,
-        // the signals a shell expects. Only async-signal-safe calls from here on.
+        // The child: the job on standard input, its own output kept off our screen
+        // (standard error comes back to us for the message of a failure), the
+        // signals a shell expects. Only async-signal-safe calls from here on.
         dup2(data[0], 0);
         int null = open("/dev/null", O_WRONLY);
         if (null >= 0) {
             dup2(null, 1);
             dup2(null, 2);
+        }
+        if (errors[1] >= 0) {
+            dup2(errors[1], 2);
+            // Blocking for the writer: a command that writes much waits for us.
+            fcntl(2, F_SETFL, fcntl(2, F_GETFL) & ~O_NONBLOCK);
         }
         signal(SIGPIPE, SIG_DFL);
         signal(SIGINT, SIG_DFL);
@@ -196,12 +268,17 @@ uint8_t command_begin(void* context) {
         _exit(127);
     }
     close(report[1]);
+    if (errors[1] >= 0) close(errors[1]);
     if (pid < 0) {
         close(data[0]);
         close(data[1]);
         close(report[0]);
+        if (errors[0] >= 0) close(errors[0]);
         return kLptNotBusy | kLptIoError;
     }
+    job->errors = errors[0];
+    job->line_len = 0;
+    job->last[0] = '\0';
     // The report pipe closes at exec; a word on it means the shell did not start.
     int error = 0;
     ssize_t got;
@@ -222,6 +299,7 @@ uint8_t command_begin(void* context) {
         job->reader = -1;
         reap(job, true);
         job->pid = -1;
+        close_errors(job);
         return kLptNotBusy | kLptIoError;
     }
     fcntl(job->fd, F_SETFL, fcntl(job->fd, F_GETFL) | O_NONBLOCK);
@@ -236,6 +314,7 @@ uint8_t command_begin(void* context) {
 
 uint8_t command_status(void* context) {
     HostJob* job = static_cast<HostJob*>(context);
+    drain_errors(job);
     command_gone(job);
     uint8_t pending = take_pending(job);
     return pending != 0 ? static_cast<uint8_t>(kLptNotBusy | pending) : kLptReady;
@@ -252,6 +331,7 @@ uint8_t command_end(void* context) {
     job->fd = -1;
     int waited_ms = 0;
     while (!reap(job, false)) {
+        drain_errors(job);
         if (waited_ms >= g_lpt_busy_limit_ms) {
             // A command that does not end after its input has closed is stopped, so
             // that the program can go on.
@@ -263,10 +343,15 @@ uint8_t command_end(void* context) {
         sleep_ms(kPollMs);
         waited_ms += kPollMs;
     }
-    if (!WIFEXITED(job->exit_status) || WEXITSTATUS(job->exit_status) != 0) result |= kLptIoError;
+    drain_errors(job);
+    const bool failed = !WIFEXITED(job->exit_status) || WEXITSTATUS(job->exit_status) != 0;
+    if (failed) result |= kLptIoError;
     // Bytes left in the pipe after the command has ended were never read.
     int unread = 0;
     if (ioctl(job->reader, FIONREAD, &unread) == 0 && unread > 0) result |= kLptIoError;
+    if (failed) keep_failure(job);
+    else if (result & kLptIoError) platform_keep_message("print command ended before it read the whole job");
+    close_errors(job);
     close(job->reader);
     job->reader = -1;
     job->pid = -1;
