@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "platform/headless.h"
-#include "platform/printer_memory.h"
-#include "platform/printer_port.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/printer_memory.h"
+#include "platform/devices/printer_port.h"
 #include "print/card_print.h"
 #include "print/label_print.h"
 #include "print/print_menu.h"

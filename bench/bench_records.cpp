@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "platform/dosfile.h"
+#include "platform/host/dosfile.h"
 #include "records/datafile.h"
 #include "records/save.h"
 #include "records/store.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 namespace {
 

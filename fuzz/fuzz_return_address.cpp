@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/printer_memory.h"
+#include "platform/headless/printer_memory.h"
 #include "print/return_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

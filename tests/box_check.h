@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screen/screen.h"
 
 // A text at a screen position; with a colour >= 0 every non-blank cell of it has it.

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/keycodes.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
 
 inline const std::string kUp = ext(kScanUp), kDown = ext(kScanDown), kPgUp = ext(kScanPgUp), kPgDn = ext(kScanPgDn);
 inline const std::string kHome = ext(kScanHome), kEnd = ext(kScanEnd), kLeft = ext(kScanLeft);

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "app/app.h"
-#include "platform/headless.h"
-#include "platform/keycodes.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
 #include "screen/screen.h"
 
 int main(int argc, char** argv) {

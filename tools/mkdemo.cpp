@@ -15,8 +15,8 @@
 
 #include <unistd.h>
 
-#include "platform/cp437.h"
-#include "platform/dosfile.h"
+#include "platform/core/cp437.h"
+#include "platform/host/dosfile.h"
 #include "records/datafile.h"
 #include "records/record.h"
 #include "records/store.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/keycodes.h"
-#include "platform/keyboard.h"
-#include "platform/screen_cells.h"
-#include "platform/terminal.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/keyboard.h"
+#include "platform/core/screen_cells.h"
+#include "platform/host/terminal.h"
 #include "records/recovery.h"
 #include "records/store.h"
 #include "screen/card.h"

@@ -52,6 +52,6 @@ Next finish(SaveFailure failure);
 // (an errno value) in *error, or nothing when nothing needed keeping.
 enum class Kept { nothing, kept, failed };
 Kept keep_unsaved_changes(char* path, size_t size, int* error);
-// The quit hook of the main program (platform/quit.h): the line for standard error
+// The quit hook of the main program (platform/host/quit.h): the line for standard error
 // that says where the unsaved changes went.
 void keep_changes_on_quit(int signal, char* line, size_t size);

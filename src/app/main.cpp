@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "platform/terminal.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/terminal.h"
 #include "shell/shell.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/dosfile.h"
-#include "platform/le_word.h"
+#include "platform/host/dosfile.h"
+#include "platform/core/le_word.h"
 
 int16_t g_com_port = 0;
 int16_t g_dial_method = 0;

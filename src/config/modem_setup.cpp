@@ -5,9 +5,9 @@
 #include "config/modem_setup.h"
 
 #include "config/config.h"
-#include "platform/keycodes.h"
-#include "platform/keyboard.h"
-#include "platform/screen_cells.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/keyboard.h"
+#include "platform/core/screen_cells.h"
 #include "screen/option.h"
 #include "screen/screen.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editing/editing.h"
-#include "platform/keyboard.h"
+#include "platform/host/keyboard.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/group_list.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 

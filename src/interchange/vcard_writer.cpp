@@ -11,7 +11,7 @@
 
 #include "interchange/fit.h"
 #include "interchange/text.h"
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "platform/keycodes.h"
-#include "platform/keyboard.h"
-#include "platform/time_of_day.h"
-#include "platform/printer_port.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/keyboard.h"
+#include "platform/host/time_of_day.h"
+#include "platform/devices/printer_port.h"
 #include "screen/card.h"
 #include "screen/screen.h"
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/keycodes.h"
-#include "platform/dosfile.h"
-#include "platform/keyboard.h"
-#include "platform/printer_port.h"
-#include "platform/terminal.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/keyboard.h"
+#include "platform/devices/printer_port.h"
+#include "platform/host/terminal.h"
 #include "print/card_print.h"
 #include "print/label_print.h"
 #include "print/print_line.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/dosfile.h"
-#include "platform/le_word.h"
+#include "platform/host/dosfile.h"
+#include "platform/core/le_word.h"
 #include "records/store.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "platform/atomic_file.h"
+#include "platform/host/atomic_file.h"
 
 constexpr int kRecoverySlots = 10;  // NAME$, NAME$1 ... NAME$9
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/atomic_file.h"
-#include "platform/le_word.h"
+#include "platform/host/atomic_file.h"
+#include "platform/core/le_word.h"
 #include "records/datafile.h"
 #include "records/store.h"
 

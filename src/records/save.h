@@ -4,7 +4,7 @@
 // mode's saves and for every save without a screen.
 #pragma once
 
-#include "platform/dosfile.h"
+#include "platform/host/dosfile.h"
 
 constexpr const char* kBackupName = "c:KWF$$$.FIL";
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/memory.h"
+#include "platform/host/memory.h"
 
 AddressRecord* g_block1 = nullptr;
 AddressRecord* g_block2 = nullptr;

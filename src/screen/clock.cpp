@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/keyboard.h"
-#include "platform/screen_cells.h"
-#include "platform/time_of_day.h"
+#include "platform/host/keyboard.h"
+#include "platform/core/screen_cells.h"
+#include "platform/host/time_of_day.h"
 #include "screen/screen.h"
 
 int16_t g_clock_counter = kClockRedraw;

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "platform/keycodes.h"
-#include "platform/keyboard.h"
-#include "platform/screen_cells.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/keyboard.h"
+#include "platform/core/screen_cells.h"
 #include "screen/clock.h"
 #include "screen/screen.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/keycodes.h"
+#include "platform/core/keycodes.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
 

@@ -2,7 +2,7 @@
 // platform's cell array. The hardware cursor follows the text position.
 #include "screen/screen.h"
 
-#include "platform/terminal.h"
+#include "platform/host/terminal.h"
 
 ScreenState g_screen = {1, 1, kScreenRows, kScreenCols, 1, 1, kLightGrey, kBlack};
 

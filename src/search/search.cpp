@@ -8,8 +8,8 @@
 
 #include "editing/editing.h"
 #include "phone/phone.h"
-#include "platform/keycodes.h"
-#include "platform/keyboard.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/keyboard.h"
 #include "print/print_menu.h"
 #include "records/store.h"
 #include "screen/bars.h"

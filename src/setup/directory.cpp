@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "platform/dosfile.h"
-#include "platform/keyboard.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/keyboard.h"
 #include "screen/screen.h"
 #include "setup/setup_state.h"
 

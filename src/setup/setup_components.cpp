@@ -5,7 +5,7 @@
 // that keeps the cursor on the last position.
 #include "setup/setup_components.h"
 
-#include "platform/keycodes.h"
+#include "platform/core/keycodes.h"
 #include "screen/line_input.h"
 #include "screen/option.h"
 #include "screen/screen.h"

@@ -5,7 +5,7 @@
 #include "setup/setup_program.h"
 
 #include "config/config.h"
-#include "platform/terminal.h"
+#include "platform/host/terminal.h"
 #include "screen/clock.h"
 #include "screen/screen.h"
 #include "setup/option_screens.h"

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/terminal.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/terminal.h"
 #include "screen/screen.h"
 #include "setup/setup_program.h"
 

@@ -13,7 +13,7 @@
 
 #include "interchange/fit.h"
 #include "interchange/text.h"
-#include "platform/dosfile.h"
+#include "platform/host/dosfile.h"
 #include "records/datafile.h"
 #include "records/store.h"
 #include "shell/shell.h"

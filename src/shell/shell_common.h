@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_lock.h"
+#include "platform/host/file_lock.h"
 #include "shell/options.h"
 #include "records/record.h"
 

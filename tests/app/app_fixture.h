@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "platform/headless.h"
-#include "platform/keycodes.h"
-#include "platform/dosfile.h"
-#include "platform/faults.h"
-#include "platform/terminal.h"
-#include "platform/time_of_day.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/dosfile.h"
+#include "platform/headless/faults.h"
+#include "platform/host/terminal.h"
+#include "platform/host/time_of_day.h"
 #include "records/store.h"
 #include "record_fixture.h"
 #include "screen/clock.h"

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "app_fixture.h"
-#include "platform/file_lock.h"
-#include "platform/quit.h"
+#include "platform/host/file_lock.h"
+#include "platform/host/quit.h"
 
 namespace apptest {
 namespace {

@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dosfile.h"
-#include "platform/faults.h"
-#include "platform/terminal.h"
+#include "platform/host/dosfile.h"
+#include "platform/headless/faults.h"
+#include "platform/host/terminal.h"
 #include "screen/screen.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -7,8 +7,8 @@
 #include "config/modem_setup.h"
 #include "config/temp_dir_fixture.h"
 #include "key_names.h"
-#include "platform/headless.h"
-#include "platform/keycodes.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
 
 namespace {
 

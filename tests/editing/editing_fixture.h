@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/keycodes.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
 #include "records/store.h"
 #include "record_fixture.h"
 #include "screen/screen.h"

@@ -15,7 +15,7 @@
 #include "app/app_fixture.h"
 #include "config/config.h"
 #include "phone/phone.h"
-#include "platform/serial_port.h"
+#include "platform/devices/serial_port.h"
 
 namespace phonetest {
 

@@ -11,9 +11,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "platform/dosfile.h"
-#include "platform/faults.h"
-#include "platform/terminal.h"
+#include "platform/host/dosfile.h"
+#include "platform/headless/faults.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/file_lock.h"
+#include "platform/host/file_lock.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/headless.h"
-#include "platform/printer_port.h"
+#include "platform/devices/printer_port.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

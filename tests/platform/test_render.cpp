@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "platform/render.h"
+#include "platform/core/render.h"
 
 namespace {
 

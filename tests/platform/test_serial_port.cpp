@@ -15,7 +15,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/serial_port.h"
+#include "platform/devices/serial_port.h"
 
 namespace {
 

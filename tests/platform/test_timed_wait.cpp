@@ -2,9 +2,9 @@
 // wait of whole seconds over them.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
-#include "platform/keycodes.h"
-#include "platform/timed_wait.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
+#include "platform/host/timed_wait.h"
 
 namespace {
 

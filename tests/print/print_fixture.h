@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "record_fixture.h"
-#include "platform/headless.h"
-#include "platform/printer_memory.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/printer_memory.h"
 #include "records/store.h"
 #include "screen/screen.h"
 
@@ -39,7 +39,8 @@ inline std::string pad(const std::string& text, size_t width) {
     return s;
 }
 inline std::string blanks(size_t n) { return std::string(n, ' '); }
-inline std::string field_text(const char* field, size_t width) { return std::string(field, width); }
+// A field as stored, all its width (interchange's field_text trims it).
+inline std::string field_bytes(const char* field, size_t width) { return std::string(field, width); }
 
 // What every printing test stands on: a fresh screen and store, a frozen clock (the
 // card headings hold the date) and the printer in memory taking the jobs.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/printer_port.h"
+#include "platform/devices/printer_port.h"
 #include "print/card_print.h"
 #include "print/label_print.h"
 #include "print/print_menu.h"
@@ -16,21 +16,21 @@ const std::string kV = "\xBA";
 std::string frame_rule(char left, char right) { return std::string(1, left) + std::string(69, '\xCD') + right + "\r\n"; }
 
 std::string phone_text(const PhoneEntry& p) {
-    return field_text(p.area, 3) + ")" + field_text(p.exchange, 3) + "-" + field_text(p.number, 4) + "(" + p.kind + ")";
+    return field_bytes(p.area, 3) + ")" + field_bytes(p.exchange, 3) + "-" + field_bytes(p.number, 4) + "(" + p.kind + ")";
 }
 
 // The ten lines of a card, from the table of its lines.
 std::string card(const AddressRecord& r) {
     std::string lines[] = {
-        kV + "  Name: " + field_text(r.name, 30) + "     Group: " + field_text(r.group, 9) + blanks(10) + kV,
-        kV + "  Title: " + field_text(r.title, 39) + blanks(21) + kV,
-        kV + "  Company: " + field_text(r.company, 40) + blanks(18) + kV,
-        kV + "  Address: " + field_text(r.address, 27) + "     Suite: " + field_text(r.suite, 5) + blanks(14) + kV,
-        kV + "  City: " + field_text(r.city, 17) + "    Prov/St: " + field_text(r.prov_st, 3) + "     Pcode: " +
-            field_text(r.pcode, 7) + blanks(9) + kV,
+        kV + "  Name: " + field_bytes(r.name, 30) + "     Group: " + field_bytes(r.group, 9) + blanks(10) + kV,
+        kV + "  Title: " + field_bytes(r.title, 39) + blanks(21) + kV,
+        kV + "  Company: " + field_bytes(r.company, 40) + blanks(18) + kV,
+        kV + "  Address: " + field_bytes(r.address, 27) + "     Suite: " + field_bytes(r.suite, 5) + blanks(14) + kV,
+        kV + "  City: " + field_bytes(r.city, 17) + "    Prov/St: " + field_bytes(r.prov_st, 3) + "     Pcode: " +
+            field_bytes(r.pcode, 7) + blanks(9) + kV,
         kV + "  Phone #1: 1(" + phone_text(r.phone[0]) + "     Phone #2: 1(" + phone_text(r.phone[1]) + blanks(8) + kV,
         kV + "  Phone #3: 1(" + phone_text(r.phone[2]) + "     Phone #4: 1(" + phone_text(r.phone[3]) + blanks(8) + kV,
-        kV + "  Note: " + field_text(r.note, 40) + blanks(21) + kV,
+        kV + "  Note: " + field_bytes(r.note, 40) + blanks(21) + kV,
     };
     std::string out = frame_rule('\xC9', '\xBB');
     for (const std::string& l : lines) {

@@ -1,7 +1,7 @@
 // F7 in main mode and in search mode: the print menu for the record on the front
 // card, with the data file's name in the heading, and the mode label put back.
 #include "app/app_fixture.h"
-#include "platform/printer_memory.h"
+#include "platform/headless/printer_memory.h"
 #include "search/search.h"
 #include "key_names.h"
 

@@ -2,8 +2,8 @@
 // call, the bounded wait for a busy printer, and the failure prompt with its retry.
 #include <string>
 
-#include "platform/keycodes.h"
-#include "platform/printer_port.h"
+#include "platform/core/keycodes.h"
+#include "platform/devices/printer_port.h"
 #include "print/print_line.h"
 #include "print_fixture.h"
 

@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
-#include "platform/dosfile.h"
-#include "platform/faults.h"
-#include "platform/keycodes.h"
-#include "platform/printer_port.h"
+#include "platform/host/dosfile.h"
+#include "platform/headless/faults.h"
+#include "platform/core/keycodes.h"
+#include "platform/devices/printer_port.h"
 #include "print/card_print.h"
 #include "print/label_print.h"
 #include "print/print_menu.h"

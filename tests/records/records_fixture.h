@@ -13,8 +13,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/faults.h"
-#include "platform/terminal.h"
+#include "platform/headless/faults.h"
+#include "platform/host/terminal.h"
 #include "record_fixture.h"
 #include "records/record.h"
 #include "records/store.h"

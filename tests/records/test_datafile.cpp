@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "platform/dosfile.h"
+#include "platform/host/dosfile.h"
 #include "records/datafile.h"
 #include "records_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/dosfile.h"
-#include "platform/headless.h"
+#include "platform/host/dosfile.h"
+#include "platform/headless/headless.h"
 #include "records/datafile.h"
 #include "records/save.h"
 #include "records_fixture.h"

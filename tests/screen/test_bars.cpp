@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screen/bars.h"
 #include "screen/screen.h"
 

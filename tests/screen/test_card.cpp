@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "record_fixture.h"
 #include "records/store.h"
 #include "screen/card.h"

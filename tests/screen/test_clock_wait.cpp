@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screen/clock.h"
 #include "screen/screen.h"
 

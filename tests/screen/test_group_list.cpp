@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "record_fixture.h"
-#include "platform/keycodes.h"
+#include "platform/core/keycodes.h"
 #include "records/store.h"
 #include "screen/clock.h"
 #include "screen/group_list.h"

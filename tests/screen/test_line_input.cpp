@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/keycodes.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
 #include "records/store.h"
 #include "screen/clock.h"
 #include "screen/group_list.h"

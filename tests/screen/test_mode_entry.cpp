@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/mode_entry.h"

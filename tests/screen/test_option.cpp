@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/keycodes.h"
+#include "platform/headless/headless.h"
+#include "platform/core/keycodes.h"
 #include "screen/option.h"
 #include "screen/screen.h"
 

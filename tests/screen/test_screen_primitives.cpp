@@ -1,7 +1,7 @@
 // Screen operations, cell by cell on the headless screen.
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screen/screen.h"
 
 namespace {

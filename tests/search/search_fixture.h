@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "record_fixture.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "records/store.h"
 #include "screen/clock.h"
 #include "screen/screen.h"

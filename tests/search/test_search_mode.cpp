@@ -2,7 +2,7 @@
 // the store and the screen out.
 #include <string>
 
-#include "platform/keycodes.h"
+#include "platform/core/keycodes.h"
 #include "search_fixture.h"
 
 namespace {

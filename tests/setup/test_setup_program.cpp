@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/faults.h"
+#include "platform/headless/faults.h"
 #include "screen/screen.h"
 #include "setup/setup_fixture.h"
 

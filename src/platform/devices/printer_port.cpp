@@ -1,0 +1,461 @@
+// The printer port LPT1 on the host: the target of TELVARA_LPT1, the device status
+// in the BIOS form, and the device, file and command sinks of a print job.
+#include "platform/devices/printer_port.h"
+
+#include "platform/host/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/host/host_io.h"
+
+int g_lpt_busy_limit_ms = 30000;
+
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr unsigned kUsbPrinterMajor = 180;  // usblp: its status has no busy bit
+
+void sleep_ms(int ms) {
+    struct timespec ts = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+bool all_blank(const char* text) {
+    for (; *text != '\0'; ++text)
+        if (*text != ' ' && *text != '\t') return false;
+    return true;
+}
+
+bool all_blank_line(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != ' ' && text[i] != '\t') return false;
+    return true;
+}
+
+// ---- The job on the host: one at a time -----------------------------------------------
+
+struct HostJob {
+    LptTarget target;
+    int fd = -1;
+    int reader = -1;           // our copy of the command's input, to count unread bytes
+    pid_t pid = -1;            // the command, while it has not been reaped
+    int exit_status = 0;       // waitpid's status once reaped
+    bool reaped = false;
+    bool has_busy_line = true;
+    uint8_t pending = 0;       // fault bits of a failed write, reported by the next query
+    bool broken = false;       // the command's input is gone for the rest of the job
+    struct sigaction old_sigpipe {};
+    int errors = -1;           // the read end of the command's standard error
+    char line[160] = {};       // the line it is writing there, cut at the size
+    size_t line_len = 0;
+    char last[160] = {};       // the last whole line it wrote that was not blank
+};
+HostJob g_job;
+
+bool reap(HostJob* job, bool wait);
+
+// Reads what the command wrote on its standard error so far (it never waits), and
+// keeps its last line for the message of a failed command.
+void drain_errors(HostJob* job) {
+    if (job->errors < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(job->errors, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                if (!all_blank_line(job->line, job->line_len)) {
+                    std::memcpy(job->last, job->line, job->line_len);
+                    job->last[job->line_len] = '\0';
+                }
+                job->line_len = 0;
+            } else if (job->line_len + 1 < sizeof job->line) {
+                job->line[job->line_len++] = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+            }
+        }
+    }
+}
+
+void close_errors(HostJob* job) {
+    if (job->errors >= 0) close(job->errors);
+    job->errors = -1;
+}
+
+// The failed command's exit status and last line on standard error, told after the
+// program's end as the other kept messages are.
+void keep_failure(const HostJob* job) {
+    char text[256];
+    const int status = job->exit_status;
+    int n = status < 0           ? std::snprintf(text, sizeof text, "print command failed")
+            : WIFSIGNALED(status) ? std::snprintf(text, sizeof text, "print command failed (signal %d)", WTERMSIG(status))
+                                  : std::snprintf(text, sizeof text, "print command failed (exit %d)", WEXITSTATUS(status));
+    // A last line without its line end counts too.
+    char line[sizeof job->line];
+    if (job->line_len > 0 && !all_blank_line(job->line, job->line_len)) {
+        std::memcpy(line, job->line, job->line_len);
+        line[job->line_len] = '\0';
+    } else {
+        std::memcpy(line, job->last, sizeof line);
+    }
+    if (line[0] != '\0' && n > 0 && n < static_cast<int>(sizeof text))
+        std::snprintf(text + n, sizeof text - n, ": %s", line);
+    platform_keep_message(text);
+}
+
+// A command that has ended while the job goes on has not read the rest of it.
+bool command_gone(HostJob* job) {
+    if (job->target.kind != LptTargetKind::command || job->broken || !reap(job, false)) return job->broken;
+    job->broken = true;
+    job->pending |= kLptIoError;
+    return true;
+}
+
+// While the device or pipe takes no bytes: sleeps, at most the busy limit without
+// progress. A command that has ended or the limit reached sets its fault bits.
+bool room_in_time(void* context, int waits) {
+    HostJob* job = static_cast<HostJob*>(context);
+    drain_errors(job);
+    if (command_gone(job)) return false;
+    if (waits * kPollMs >= g_lpt_busy_limit_ms) {
+        job->pending |= kLptTimeOut;
+        return false;
+    }
+    sleep_ms(kPollMs);
+    return true;
+}
+
+// Writes every byte, waiting while the device or pipe takes none. Failures become
+// fault bits for the next query.
+void write_all(HostJob* job, const uint8_t* bytes, size_t count) {
+    if (count == 0 || job->broken) return;
+    const HostWritten written = host_io_write_all(job->fd, bytes, count, room_in_time, job);
+    // EAGAIN: the wait gave up and has set its fault bits.
+    if (written.error == 0 || written.error == EAGAIN) return;
+    job->pending |= kLptIoError;
+    // A command whose input is closed will never read again.
+    if (job->target.kind == LptTargetKind::command) job->broken = true;
+}
+
+uint8_t take_pending(HostJob* job) {
+    uint8_t bits = job->pending;
+    if (!job->broken) job->pending = 0;
+    return bits;
+}
+
+// ---- Device and file: a descriptor -----------------------------------------------
+
+uint8_t fd_begin(void* context) {
+    HostJob* job = static_cast<HostJob*>(context);
+    const bool device = job->target.kind == LptTargetKind::device;
+    // Not blocking, so that a busy printer (or a FIFO without reader) cannot hang the
+    // program inside the driver: write_all bounds the wait instead.
+    const int fd = host_io_open_port(job->target.text.c_str(), device, O_WRONLY);
+    if (fd < 0) {
+        job->fd = -1;
+        // A printer that is not plugged in is a printer that does not answer.
+        if (device && (fd == -ENOENT || fd == -ENODEV || fd == -ENXIO)) return kLptNotBusy | kLptTimeOut;
+        return kLptNotBusy | kLptIoError;
+    }
+    job->fd = fd;
+    job->pending = 0;
+    job->broken = false;
+    job->has_busy_line = true;
+    struct stat st;
+    if (device && fstat(job->fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == kUsbPrinterMajor)
+        job->has_busy_line = false;
+    return 0;
+}
+
+uint8_t fd_status(void* context) {
+    HostJob* job = static_cast<HostJob*>(context);
+    uint8_t status = kLptReady;
+    if (job->target.kind == LptTargetKind::device) {
+        int lp = 0;
+        status = lpt_status_from_lp(ioctl(job->fd, LPGETSTATUS, &lp) == 0 ? lp : -1, job->has_busy_line);
+    }
+    uint8_t pending = take_pending(job);
+    return pending != 0 ? static_cast<uint8_t>((status | pending | kLptNotBusy)) : status;
+}
+
+void fd_put(void* context, const uint8_t* bytes, size_t count) {
+    write_all(static_cast<HostJob*>(context), bytes, count);
+}
+
+uint8_t fd_end(void* context) {
+    HostJob* job = static_cast<HostJob*>(context);
+    uint8_t result = host_io_close(job->fd) == 0 ? 0 : kLptIoError;
+    job->fd = -1;
+    return result;
+}
+
+// ---- Command: /bin/sh -c COMMAND with the job on its standard input ------------------
+
+bool reap(HostJob* job, bool wait) {
+    if (job->reaped || job->pid < 0) return job->reaped;
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(job->pid, &status, wait ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == job->pid || r < 0) {
+        job->reaped = true;
+        job->exit_status = r == job->pid ? status : -1;
+    }
+    return job->reaped;
+}
+
+uint8_t command_begin(void* context) {
+    HostJob* job = static_cast<HostJob*>(context);
+    const char* command = job->target.text.c_str();
+    if (all_blank(command)) return kLptNotBusy | kLptIoError;
+    int data[2];
+    int report[2];
+    int errors[2];
+    if (pipe2(data, O_CLOEXEC) != 0) return kLptNotBusy | kLptIoError;
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        close(data[0]);
+        close(data[1]);
+        return kLptNotBusy | kLptIoError;
+    }
+    if (pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) errors[0] = errors[1] = -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The child: the job on standard input, its own output kept off our screen
+        // (standard error comes back to us for the message of a failure), the
+        // signals a shell expects. Only async-signal-safe calls from here on.
+        dup2(data[0], 0);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        if (errors[1] >= 0) {
+            dup2(errors[1], 2);
+            // Blocking for the writer: a command that writes much waits for us.
+            fcntl(2, F_SETFL, fcntl(2, F_GETFL) & ~O_NONBLOCK);
+        }
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+        int error = errno;
+        ssize_t ignored = write(report[1], &error, sizeof error);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    if (errors[1] >= 0) close(errors[1]);
+    if (pid < 0) {
+        close(data[0]);
+        close(data[1]);
+        close(report[0]);
+        if (errors[0] >= 0) close(errors[0]);
+        return kLptNotBusy | kLptIoError;
+    }
+    job->errors = errors[0];
+    job->line_len = 0;
+    job->last[0] = '\0';
+    // The report pipe closes at exec; a word on it means the shell did not start.
+    int error = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    job->pid = pid;
+    job->reaped = false;
+    job->fd = data[1];
+    job->reader = data[0];
+    job->pending = 0;
+    job->broken = false;
+    if (got > 0) {
+        close(job->fd);
+        close(job->reader);
+        job->fd = -1;
+        job->reader = -1;
+        reap(job, true);
+        job->pid = -1;
+        close_errors(job);
+        return kLptNotBusy | kLptIoError;
+    }
+    fcntl(job->fd, F_SETFL, fcntl(job->fd, F_GETFL) | O_NONBLOCK);
+    // We hold a reader of the pipe ourselves, so a write cannot meet a closed pipe;
+    // should it ever, a spooler that exits early must still not end the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &job->old_sigpipe);
+    return 0;
+}
+
+uint8_t command_status(void* context) {
+    HostJob* job = static_cast<HostJob*>(context);
+    drain_errors(job);
+    command_gone(job);
+    uint8_t pending = take_pending(job);
+    return pending != 0 ? static_cast<uint8_t>(kLptNotBusy | pending) : kLptReady;
+}
+
+void command_put(void* context, const uint8_t* bytes, size_t count) {
+    write_all(static_cast<HostJob*>(context), bytes, count);
+}
+
+uint8_t command_end(void* context) {
+    HostJob* job = static_cast<HostJob*>(context);
+    uint8_t result = job->broken ? kLptIoError : 0;
+    close(job->fd);
+    job->fd = -1;
+    int waited_ms = 0;
+    while (!reap(job, false)) {
+        drain_errors(job);
+        if (waited_ms >= g_lpt_busy_limit_ms) {
+            // A command that does not end after its input has closed is stopped, so
+            // that the program can go on.
+            kill(job->pid, SIGTERM);
+            reap(job, true);
+            result |= kLptTimeOut;
+            break;
+        }
+        sleep_ms(kPollMs);
+        waited_ms += kPollMs;
+    }
+    drain_errors(job);
+    const bool failed = !WIFEXITED(job->exit_status) || WEXITSTATUS(job->exit_status) != 0;
+    if (failed) result |= kLptIoError;
+    // Bytes left in the pipe after the command has ended were never read.
+    int unread = 0;
+    if (ioctl(job->reader, FIONREAD, &unread) == 0 && unread > 0) result |= kLptIoError;
+    if (failed) keep_failure(job);
+    else if (result & kLptIoError) platform_keep_message("print command ended before it read the whole job");
+    close_errors(job);
+    close(job->reader);
+    job->reader = -1;
+    job->pid = -1;
+    sigaction(SIGPIPE, &job->old_sigpipe, nullptr);
+    return result;
+}
+
+// ---- No printer ------------------------------------------------------------------------
+
+uint8_t none_begin(void*) { return kLptNotBusy | kLptTimeOut; }
+uint8_t none_status(void*) { return kLptNotBusy | kLptTimeOut; }
+void none_put(void*, const uint8_t*, size_t) {}
+uint8_t none_end(void*) { return 0; }
+
+// ---- The current job -----------------------------------------------------------------
+
+bool g_env_read = false;
+std::string g_env_value;
+bool g_env_set = false;
+const PrinterSink* g_test_sink = nullptr;
+PrinterSink g_sink{};
+bool g_job_started = false;
+
+const PrinterSink* current_sink() {
+    if (g_test_sink != nullptr) return g_test_sink;
+    return &g_sink;
+}
+
+}  // namespace
+
+LptTarget lpt_parse_target(const char* value, HostPathKind (*kind_of)(const char* path)) {
+    if (value == nullptr || value[0] == '\0') {
+        for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
+            if (kind_of(device) != HostPathKind::missing) return {LptTargetKind::device, device};
+        return {LptTargetKind::none, ""};
+    }
+    if (value[0] == '|') return {LptTargetKind::command, value + 1};
+    if (kind_of(value) == HostPathKind::char_device) return {LptTargetKind::device, value};
+    return {LptTargetKind::file, value};
+}
+
+HostPathKind host_path_kind(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return HostPathKind::missing;
+    return S_ISCHR(st.st_mode) ? HostPathKind::char_device : HostPathKind::other;
+}
+
+uint8_t lpt_status_from_lp(int lp_status, bool has_busy_line) {
+    if (lp_status < 0) return kLptReady;
+    uint8_t status = 0;
+    if (!has_busy_line || (lp_status & LP_PBUSY) != 0) status |= kLptNotBusy;
+    if ((lp_status & LP_POUTPA) != 0) status |= kLptOutOfPaper;
+    if ((lp_status & LP_PSELECD) != 0) status |= kLptSelected;
+    // The error line is active low.
+    if ((lp_status & LP_PERRORP) == 0) status |= kLptIoError;
+    return status;
+}
+
+PrinterSink lpt_target_sink(const LptTarget& target) {
+    g_job.target = target;
+    switch (target.kind) {
+    case LptTargetKind::device:
+    case LptTargetKind::file: return {&g_job, fd_begin, fd_status, fd_put, fd_end};
+    case LptTargetKind::command: return {&g_job, command_begin, command_status, command_put, command_end};
+    case LptTargetKind::none: break;
+    }
+    return {&g_job, none_begin, none_status, none_put, none_end};
+}
+
+void printer_set_sink(const PrinterSink* sink) {
+    g_test_sink = sink;
+    g_job_started = false;
+}
+
+void printer_reread_environment() { g_env_read = false; }
+
+uint8_t printer_status() {
+    if (!g_job_started) {
+        if (g_test_sink == nullptr) {
+            if (!g_env_read) {
+                const char* value = std::getenv("TELVARA_LPT1");
+                g_env_set = value != nullptr;
+                g_env_value = value != nullptr ? value : "";
+                g_env_read = true;
+            }
+            // The target is looked at again for every job, so that a printer plugged
+            // in while the program runs is found.
+            g_sink = lpt_target_sink(lpt_parse_target(g_env_set ? g_env_value.c_str() : nullptr, host_path_kind));
+        }
+        const PrinterSink* sink = current_sink();
+        uint8_t refused = sink->begin(sink->context);
+        if (refused != 0) return refused;
+        g_job_started = true;
+    }
+    const PrinterSink* sink = current_sink();
+    return sink->status(sink->context);
+}
+
+void printer_put(const uint8_t* bytes, size_t count) {
+    if (!g_job_started || count == 0) return;
+    const PrinterSink* sink = current_sink();
+    sink->put(sink->context, bytes, count);
+}
+
+uint8_t printer_end_job() {
+    if (!g_job_started) return 0;
+    g_job_started = false;
+    const PrinterSink* sink = current_sink();
+    return sink->end(sink->context);
+}

@@ -1,0 +1,395 @@
+// DOS files and drives on the host: drive letters mapped to host directories by the
+// TELVARA_DRIVE_X variables, DOS names turned into host paths with a case-insensitive
+// lookup of every part, and file handles that are plain host descriptors.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "platform/host/dosfile.h"
+#include "platform/host/host_io.h"
+
+namespace {
+
+constexpr int kDriveCount = 27;     // index 0 unused, 1 = A: ... 26 = Z:
+constexpr int kCurrentDrive = 3;    // C:
+
+bool g_env_read = false;
+std::string g_drive_root[kDriveCount];  // empty = unmapped
+DosError g_last_error = DosError::none;
+
+void read_environment() {
+    for (int d = 1; d < kDriveCount; ++d) {
+        char name[] = "TELVARA_DRIVE_X";
+        name[sizeof name - 2] = static_cast<char>('A' + d - 1);
+        const char* value = std::getenv(name);
+        g_drive_root[d] = value != nullptr ? value : "";
+    }
+    if (g_drive_root[kCurrentDrive].empty()) {
+        char cwd[4096];
+        g_drive_root[kCurrentDrive] = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+    }
+    for (int d = 1; d < kDriveCount; ++d) {
+        std::string& root = g_drive_root[d];
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+    }
+    g_env_read = true;
+}
+
+const std::string& drive_root(int drive) {
+    if (!g_env_read) read_environment();
+    return g_drive_root[drive];
+}
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// DOS compares names without regard to case, and only for the ASCII letters.
+bool same_name(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (fold(*a) != fold(*b)) return false;
+    return *a == *b;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The name of the one entry of dir that matches part without regard to case, or part
+// itself when there is an exact match, none or more than one.
+std::string find_part(const std::string& dir, const std::string& part) {
+    std::string base = dir.empty() ? "." : dir;
+    if (exists(base + "/" + part)) return part;
+    DIR* d = opendir(base.c_str());
+    if (d == nullptr) return part;
+    std::string found;
+    int matches = 0;
+    while (dirent* e = readdir(d)) {
+        if (same_name(e->d_name, part.c_str())) {
+            found = e->d_name;
+            ++matches;
+        }
+    }
+    closedir(d);
+    return matches == 1 ? found : part;
+}
+
+// Appends the slash-separated parts of rel to base, each found case-insensitively.
+std::string resolve_parts(std::string base, const std::string& rel) {
+    size_t pos = 0;
+    while (pos <= rel.size()) {
+        size_t end = rel.find('/', pos);
+        if (end == std::string::npos) end = rel.size();
+        std::string part = rel.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") part = find_part(base, part);
+        if (base.empty()) base = part;
+        else if (base == "/") base += part;
+        else base += "/" + part;
+    }
+    return base;
+}
+
+bool copy_out(const std::string& path, char* out, size_t size) {
+    if (path.size() + 1 > size) {
+        g_last_error = DosError::name_too_long;
+        return false;
+    }
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return true;
+}
+
+DosError error_of(int err) {
+    switch (err) {
+        case ENOENT: return DosError::file_not_found;
+        case ENOTDIR: return DosError::path_not_found;
+        case EISDIR: return DosError::is_directory;
+        case EACCES:
+        case EPERM: return DosError::access_denied;
+        case ENOSPC:
+        case EDQUOT: return DosError::disk_full;
+        case EROFS: return DosError::read_only;
+        case EMFILE:
+        case ENFILE: return DosError::too_many_open;
+        case ENAMETOOLONG: return DosError::name_too_long;
+        case EIO: return DosError::io_error;
+        // What a FIFO without a reader or a missing device answers to an open.
+        case ENXIO:
+        case ENODEV:
+        case ELOOP: return DosError::not_a_file;  // ELOOP: a link where none is followed
+        default: return DosError::other;
+    }
+}
+
+// Only regular files are opened. The open itself does not wait (a FIFO without a
+// writer, a terminal, a device would hold the program) and takes no controlling
+// terminal; what it opened is then looked at, and anything but a regular file is
+// refused. A directory opens for reading on Linux; DOS refuses it too.
+int open_path(const char* path, int flags) {
+    int fd;
+    do {
+        fd = host_io_open(path, flags | O_NONBLOCK | O_NOCTTY, 0600);
+    } while (fd == -EINTR);
+    if (fd < 0) {
+        g_last_error = error_of(-fd);
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool directory = S_ISDIR(st.st_mode);
+        host_io_close(fd);
+        g_last_error = directory ? DosError::is_directory : DosError::not_a_file;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int open_dos(const char* dos_name, int flags) {
+    if (!dos_name_allowed(dos_name)) {
+        g_last_error = DosError::bad_name;
+        return -1;
+    }
+    char path[4096];
+    if (!dos_host_path(dos_name, path, sizeof path)) return -1;
+    return open_path(path, flags);
+}
+
+int open_host(const char* host_path, int flags) {
+    char path[4096];
+    if (!host_find_path(host_path, path, sizeof path)) return -1;
+    return open_path(path, flags);
+}
+
+// Matches name against a DOS pattern with * (any run) and ? (any one character).
+bool wildcard_match(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') {
+        for (const char* n = name;; ++n) {
+            if (wildcard_match(pattern + 1, n)) return true;
+            if (*n == '\0') return false;
+        }
+    }
+    if (*name == '\0') return false;
+    if (*pattern != '?' && fold(*pattern) != fold(*name)) return false;
+    return wildcard_match(pattern + 1, name + 1);
+}
+
+}  // namespace
+
+// DOS refuses these characters in a name; the host would take them and make a file
+// that DOS programs could never name again.
+bool dos_name_allowed(const char* dos_name) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(dos_name); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F || std::strchr("*?<>|\"", *p) != nullptr) return false;
+    return true;
+}
+
+void dos_reread_environment() { read_environment(); }
+
+bool dos_host_path(const char* dos_name, char* host_path, size_t size) {
+    std::string name = dos_name;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    std::string base;
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+        int drive = fold(name[0]) - 'A' + 1;
+        base = drive_root(drive);
+        if (base.empty()) {
+            g_last_error = DosError::drive_not_mapped;
+            return false;
+        }
+        name.erase(0, 2);
+    } else if (!name.empty() && name[0] == '/') {
+        // A path from the root without a drive is on the current drive.
+        base = drive_root(kCurrentDrive);
+    }
+    return copy_out(resolve_parts(base, name), host_path, size);
+}
+
+bool host_find_path(const char* host_path, char* found, size_t size) {
+    std::string path = host_path;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return copy_out(find_part("", path), found, size);
+    std::string dir = path.substr(0, slash == 0 ? 1 : slash);
+    std::string last = path.substr(slash + 1);
+    if (last.empty()) return copy_out(path, found, size);
+    return copy_out(path.substr(0, slash + 1) + find_part(dir, last), found, size);
+}
+
+bool dos_find_first(const char* dos_name) {
+    // An empty name names no entry (it is not the working directory).
+    if (dos_name[0] == '\0') return false;
+    char path[4096];
+    if (!dos_host_path(dos_name, path, sizeof path)) return false;
+    std::string full = path;
+    size_t slash = full.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
+    std::string last = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (last.empty()) return exists(dir);
+    if (last.find_first_of("*?") == std::string::npos) return exists(full);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if (wildcard_match(last.c_str(), e->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+int dos_open_read(const char* dos_name) { return open_dos(dos_name, O_RDONLY); }
+int dos_open_update(const char* dos_name) { return open_dos(dos_name, O_RDWR); }
+int dos_create(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT | O_TRUNC); }
+int dos_open_or_create(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT); }
+int dos_open_append(const char* dos_name) { return open_dos(dos_name, O_RDWR | O_CREAT | O_APPEND); }
+int host_open(const char* host_path, HostOpen how) {
+    switch (how) {
+        case HostOpen::read: return open_path(host_path, O_RDONLY);
+        case HostOpen::update: return open_path(host_path, O_RDWR);
+        case HostOpen::create: return open_path(host_path, O_RDWR | O_CREAT | O_TRUNC);
+        case HostOpen::private_copy: break;
+    }
+    struct stat before;
+    const bool is_new = lstat(host_path, &before) != 0;
+    const int fd = open_path(host_path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    if (fchmod(fd, 0600) != 0 || (is_new && host_io_sync_folder(host_path) != 0)) {
+        g_last_error = error_of(errno);
+        host_io_close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool host_same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+long long host_file_size(const char* host_path) {
+    struct stat st;
+    if (lstat(host_path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+int host_open_read(const char* host_path) { return open_host(host_path, O_RDONLY); }
+int host_open_update(const char* host_path) { return open_host(host_path, O_RDWR); }
+
+long dos_read(int handle, void* buffer, long count) {
+    long done = 0;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = read(handle, p + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            g_last_error = error_of(errno);
+            return done > 0 ? done : -1;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+long dos_write(int handle, const void* buffer, long count) {
+    if (count <= 0) return 0;
+    const HostWritten w = host_io_write_all(handle, buffer, static_cast<size_t>(count), nullptr, nullptr);
+    if (w.error != 0) {
+        // A write that takes nothing means the disk is full.
+        g_last_error = error_of(w.error);
+        if (w.count == 0 && w.error != ENOSPC) return -1;
+    }
+    return static_cast<long>(w.count);
+}
+
+long dos_seek(int handle, long offset, DosSeek from) {
+    int whence = from == DosSeek::start ? SEEK_SET : (from == DosSeek::current ? SEEK_CUR : SEEK_END);
+    off_t pos = lseek(handle, static_cast<off_t>(offset), whence);
+    if (pos < 0) {
+        g_last_error = error_of(errno);
+        return -1;
+    }
+    return static_cast<long>(pos);
+}
+
+bool dos_commit(int handle) {
+    const int rc = host_io_fsync(handle);
+    if (rc == 0) return true;
+    // Devices and pipes cannot be synchronised and have nothing to flush; a regular
+    // file that cannot be flushed may not be on the disk, whatever the reason given.
+    struct stat st;
+    if ((rc == -EINVAL || rc == -EROFS) && fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
+    g_last_error = error_of(-rc);
+    return false;
+}
+
+bool dos_close(int handle) {
+    int rc = host_io_close(handle);
+    if (rc < 0) g_last_error = error_of(-rc);
+    return rc == 0;
+}
+
+DosError dos_last_error() { return g_last_error; }
+
+const char* dos_error_text(DosError error) {
+    switch (error) {
+        case DosError::none: return "";
+        case DosError::file_not_found: return "file not found";
+        case DosError::path_not_found: return "path not found";
+        case DosError::is_directory: return "is a directory";
+        case DosError::access_denied: return "permission denied";
+        case DosError::disk_full: return "disk full";
+        case DosError::read_only: return "read-only file system";
+        case DosError::too_many_open: return "too many open files";
+        case DosError::name_too_long: return "name too long";
+        case DosError::io_error: return "i/o error";
+        case DosError::drive_not_mapped: return "drive not mapped";
+        case DosError::bad_name: return "invalid file name";
+        case DosError::not_a_file: return "not a regular file";
+        case DosError::other: break;
+    }
+    return "cannot open file";
+}
+
+int dos_current_drive() { return kCurrentDrive; }
+
+bool dos_free_space(int drive, uint64_t* bytes) {
+    int d = drive == 0 ? kCurrentDrive : drive;
+    if (d < 1 || d >= kDriveCount) return false;
+    return host_io_free_space(drive, d, drive_root(d).c_str(), bytes);
+}
+
+bool host_io_statvfs_free(const char* root, uint64_t* bytes) {
+    if (*root == '\0') return false;
+    struct statvfs vfs;
+    if (statvfs(root, &vfs) != 0) return false;
+    *bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+    return true;
+}
+
+const char* platform_usage_variables() {
+    return "Environment:\n"
+           "  TELVARA_DRIVE_A ... TELVARA_DRIVE_Z\n"
+           "                 host directory that is the root of DOS drive A: ... Z:\n"
+           "                 (default: C: is the working directory, other drives unmapped)\n"
+           "  TELVARA_COM1 ... TELVARA_COM4\n"
+           "                 device or file behind COM1 ... COM4\n"
+           "                 (default: /dev/ttyS0 ... /dev/ttyS3)\n"
+           "  TELVARA_LPT1   printer: a device, |COMMAND, or a file to append to\n"
+           "                 (default: /dev/usb/lp0 if it exists, else /dev/lp0)\n";
+}

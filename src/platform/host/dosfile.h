@@ -1,0 +1,95 @@
+// DOS files and drives on the host: drive letters mapped to host directories, DOS
+// names found case-insensitively, file handles, the reason of a failure, free space.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A DOS name ("X:NAME", "DIR\\NAME", "name") becomes a host path: drives from
+// TELVARA_DRIVE_X (C: is the working directory by default), found case-insensitively.
+// Returns false for a name on an unmapped drive.
+bool dos_host_path(const char* dos_name, char* host_path, size_t size);
+// False for a name with a character that DOS refuses in names: * ? < > | " or a
+// control character. The opens and creates below refuse such names (bad_name).
+bool dos_name_allowed(const char* dos_name);
+// A host path (as given on telvset's command line) with its last part found
+// case-insensitively among the existing entries of its directory.
+bool host_find_path(const char* host_path, char* found, size_t size);
+// DOS find-first with the directory attribute: true when an existing file or
+// directory matches the name, whose last part may hold the wildcards * and ?.
+bool dos_find_first(const char* dos_name);
+// Reads the TELVARA_* variables again (they are read once, at the first use); tests.
+void dos_reread_environment();
+
+// Handles are small non-negative integers; -1 means failure, and dos_last_error()
+// then says why. Files that these calls create are owner-only (0600).
+int dos_open_read(const char* dos_name);
+int dos_open_update(const char* dos_name);          // read and write, not truncated
+int dos_create(const char* dos_name);               // create or truncate
+int dos_open_or_create(const char* dos_name);       // read and write, created when missing, not truncated
+int dos_open_append(const char* dos_name);          // read and write, every write at the end; created when missing
+// The same for a host path, its last part found as host_find_path finds it.
+int host_open_read(const char* host_path);
+int host_open_update(const char* host_path);       // read and write, not truncated
+
+// Opens on a host path taken as it is, with no lookup: the data file is found once,
+// when its name is chosen (dos_host_path), and every later open reaches that same
+// host file. Only regular files are opened, as above.
+enum class HostOpen {
+    read,     // read only
+    update,   // read and write, not truncated
+    create,   // read and write, created when missing, truncated
+    // As create, for a copy that others must not reach: never through a symbolic link
+    // (a link planted under the name is refused, not followed), owner-only (0600) even
+    // when the file existed, and its folder flushed when the file is new.
+    private_copy,
+};
+int host_open(const char* host_path, HostOpen how);
+// True when both host paths name the same existing file (also through links).
+bool host_same_file(const char* a, const char* b);
+// The size of a regular host file, or -1 when there is none under that path (a
+// symbolic link is not followed: -1).
+long long host_file_size(const char* host_path);
+
+// Read and write return the number of bytes transferred (fewer on end of file or a
+// short write, -1 on error).
+long dos_read(int handle, void* buffer, long count);
+long dos_write(int handle, const void* buffer, long count);
+enum class DosSeek { start, current, end };
+// Moves the file position; returns the new position from the start, or -1.
+long dos_seek(int handle, long offset, DosSeek from);
+bool dos_commit(int handle);  // flush to the disk (fsync)
+bool dos_close(int handle);
+
+// Why the last failed call failed.
+enum class DosError {
+    none,
+    file_not_found,
+    path_not_found,
+    is_directory,
+    access_denied,
+    disk_full,
+    read_only,
+    too_many_open,
+    name_too_long,
+    io_error,
+    drive_not_mapped,
+    bad_name,     // a character that DOS refuses in names: * ? < > | " or a control character
+    not_a_file,   // a FIFO, a terminal, a device or a socket: only regular files are opened
+    other,
+};
+DosError dos_last_error();
+// The reason as a short text for a message box ("file not found", "is a directory",
+// "permission denied", "drive not mapped", ...). Never compare these texts: compare
+// the DosError.
+const char* dos_error_text(DosError error);
+inline const char* dos_last_error_text() { return dos_error_text(dos_last_error()); }
+
+// Drive numbers as DOS counts them: 0 = current drive, 1 = A:, 2 = B:, 3 = C:, ...
+int dos_current_drive();
+// Free space that an unprivileged user may still write on the drive, in bytes.
+// Returns false when the query fails (an unmapped drive).
+bool dos_free_space(int drive, uint64_t* bytes);
+
+// The lines of the --help text that list the TELVARA_* variables and their defaults.
+const char* platform_usage_variables();

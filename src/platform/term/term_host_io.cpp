@@ -1,0 +1,23 @@
+// The host calls under the DOS file layer for the real programs: straight to Linux.
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/host/host_io.h"
+
+int host_io_open(const char* path, int flags, int mode) {
+    int fd = open(path, flags | O_CLOEXEC, mode);
+    return fd < 0 ? -errno : fd;
+}
+
+long host_io_write(int fd, const void* buffer, size_t count) {
+    ssize_t n = write(fd, buffer, count);
+    return n < 0 ? -errno : static_cast<long>(n);
+}
+
+int host_io_close(int fd) { return close(fd) == 0 ? 0 : -errno; }
+
+int host_io_fsync(int fd) { return fsync(fd) == 0 ? 0 : -errno; }
+
+bool host_io_free_space(int, int, const char* root, uint64_t* bytes) { return host_io_statvfs_free(root, bytes); }

@@ -1,7 +1,0 @@
-// Memory blocks for the record store in the real programs.
-#include <cstdlib>
-
-#include "platform/memory.h"
-
-void* platform_alloc(size_t bytes) { return std::malloc(bytes); }
-void platform_free(void* block) { std::free(block); }
