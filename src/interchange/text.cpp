@@ -188,23 +188,24 @@ std::string field_text(const char* field, size_t width) {
     return std::string(field, n);
 }
 
-std::string trim(const std::string& text) {
+std::string_view trim_view(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     size_t first = 0, last = text.size();
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
-    if (first == 0 && last == text.size()) return text;
     return text.substr(first, last - first);
 }
 
-std::string lower(const std::string& text) {
-    std::string out = text;
+std::string trim(std::string_view text) { return std::string(trim_view(text)); }
+
+std::string lower(std::string_view text) {
+    std::string out(text);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
-bool iequals(const std::string& a, const char* b) {
+bool iequals(std::string_view a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
         char x = a[i], y = b[i];

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,7 +87,7 @@ bool fill_next(Reader* r) {
 }
 
 // The end of the name and parameters: the first colon outside double quotes.
-size_t value_colon(const std::string& line) {
+size_t value_colon(std::string_view line) {
     // Nearly always there is no quote before the first colon.
     const size_t colon = line.find(':');
     if (colon == std::string::npos || std::memchr(line.data(), '"', colon) == nullptr) return colon;
@@ -100,10 +101,13 @@ size_t value_colon(const std::string& line) {
     return std::string::npos;
 }
 
-bool is_quoted_printable(const std::string& line) {
+bool is_quoted_printable(std::string_view line) {
     const size_t colon = value_colon(line);
-    const std::string head = lower(line.substr(0, colon == std::string::npos ? line.size() : colon));
-    return head.find("quoted-printable") != std::string::npos;
+    const std::string_view head = line.substr(0, colon == std::string::npos ? line.size() : colon);
+    static const char kWord[] = "quoted-printable";
+    for (size_t i = 0; i + sizeof kWord - 1 <= head.size(); ++i)
+        if (iequals(head.substr(i, sizeof kWord - 1), kWord)) return true;
+    return false;
 }
 
 // One unfolded line; false at the end of the input.
@@ -145,9 +149,25 @@ bool valid_name(const std::string& name) {
 
 // The parameters of the text from the first ';' to the colon, walked once: segments
 // at unquoted semicolons, values at unquoted commas.
-void parse_params(const std::string& head, std::vector<Param>* out) {
-    std::vector<Param>& params = *out;
-    params.clear();
+// The parameters of a line, kept from line to line so that their buffers are used
+// again.
+struct Params {
+    std::vector<Param> items;
+    size_t count = 0;
+    const Param* begin() const { return items.data(); }
+    const Param* end() const { return items.data() + count; }
+    // The next one, emptied.
+    Param& add() {
+        if (items.size() <= count) items.emplace_back();
+        Param& p = items[count++];
+        p.key.clear();
+        p.value.clear();
+        return p;
+    }
+};
+
+void parse_params(std::string_view head, Params* params) {
+    params->count = 0;
     const size_t n = head.size();
     size_t i = 0;
     while (i < n) {
@@ -167,52 +187,60 @@ void parse_params(const std::string& head, std::vector<Param>* out) {
         if (end == start) continue;
         if (eq == std::string::npos) {
             // vCard 2.1 writes bare values: TEL;WORK;FAX, NOTE;QUOTED-PRINTABLE.
-            std::string v = lower(trim(head.substr(start, end - start)));
+            Param& p = params->add();
+            p.value = trim_view(head.substr(start, end - start));
+            for (char& c : p.value)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            const std::string& v = p.value;
             const bool encoding = v == "quoted-printable" || v == "base64" || v == "b" || v == "8bit" || v == "7bit";
-            params.push_back(Param{encoding ? "ENCODING" : "TYPE", std::move(v)});
+            p.key = encoding ? "ENCODING" : "TYPE";
             continue;
         }
-        std::string key = trim(head.substr(start, eq - start));
+        std::string key(trim_view(head.substr(start, eq - start)));
         for (char& c : key)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         // Every type of a list is a value of its own, also in quotes (TYPE="work,voice").
         const bool list = key == "TYPE";
-        std::string value;
+        Param* param = &params->add();
+        param->key = key;
+        std::string* value = &param->value;
         bool in_quotes = false;
         for (size_t k = eq + 1; k <= end; ++k) {
             const char c = k < end ? head[k] : ',';
-            if (k == end || (c == ',' && (!in_quotes || list))) {
-                params.push_back(Param{key, std::move(value)});
-                value.clear();
+            if (k == end) break;
+            if (c == ',' && (!in_quotes || list)) {
+                param = &params->add();
+                param->key = key;
+                value = &param->value;
                 continue;
             }
             if (c == '"') {
                 in_quotes = !in_quotes;
             } else if (c == '^' && k + 1 < end && (head[k + 1] == 'n' || head[k + 1] == '^' || head[k + 1] == '\'')) {
                 const char e = head[++k];
-                value.push_back(e == 'n' ? '\n' : e == '^' ? '^' : '"');
+                value->push_back(e == 'n' ? '\n' : e == '^' ? '^' : '"');
             } else if (c == '\\' && k + 1 < end) {
-                value.push_back(head[++k]);
+                value->push_back(head[++k]);
             } else {
-                value.push_back(c);
+                value->push_back(c);
             }
         }
     }
 }
 
-bool is_ascii(const std::string& text) {
+bool is_ascii(std::string_view text) {
     unsigned char any = 0;
     for (char c : text) any |= static_cast<unsigned char>(c);
     return any < 0x80;
 }
 
-bool has_param(const std::vector<Param>& params, const char* key, const char* value) {
+bool has_param(const Params& params, const char* key, const char* value) {
     for (const Param& p : params)
         if (p.key == key && iequals(p.value, value)) return true;
     return false;
 }
 
-const Param* find_param(const std::vector<Param>& params, const char* key) {
+const Param* find_param(const Params& params, const char* key) {
     for (const Param& p : params)
         if (p.key == key) return &p;
     return nullptr;
@@ -227,7 +255,7 @@ int hex_digit(char c) {
 
 // Quoted-printable to bytes; a "=" without two hex digits stays as written and
 // sets *broken.
-std::string decode_quoted_printable(const std::string& text, bool* broken) {
+std::string decode_quoted_printable(std::string_view text, bool* broken) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -250,13 +278,21 @@ std::string decode_quoted_printable(const std::string& text, bool* broken) {
 
 // Resolves the text escapes \\ \, \; \n \N; an unknown escape keeps the character.
 // Unescapes into *out without the blanks at either end.
-void assign_text(std::string* out, const std::string& text) {
+void assign_text(std::string* out, std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     size_t first = 0, last = text.size();
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
     out->clear();
     for (size_t i = first; i < last; ++i) {
+        // The characters up to the next backslash go in at once.
+        const size_t run = text.find('\\', i);
+        const size_t stop = run == std::string_view::npos || run > last ? last : run;
+        if (stop > i) {
+            out->append(text.data() + i, stop - i);
+            i = stop;
+            if (i == last) break;
+        }
         if (text[i] == '\\' && i + 1 < last) {
             const char e = text[++i];
             out->push_back(e == 'n' || e == 'N' ? '\n' : e);
@@ -267,8 +303,8 @@ void assign_text(std::string* out, const std::string& text) {
     while (!out->empty() && blank(out->back())) out->pop_back();  // an escaped line break at the end
 }
 
-std::string unescape(const std::string& text) {
-    if (text.find('\\') == std::string::npos) return text;
+std::string unescape(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -290,7 +326,7 @@ struct Parts {
 };
 
 // Splits a structured value at unescaped separators, each part unescaped on the way.
-void split_value(const std::string& text, char separator, Parts* parts) {
+void split_value(std::string_view text, char separator, Parts* parts) {
     parts->count = 0;
     const auto next = [&]() -> std::string& {
         if (parts->items.size() <= parts->count) parts->items.emplace_back();
@@ -305,7 +341,7 @@ void split_value(const std::string& text, char separator, Parts* parts) {
         size_t run = i;
         while (run < n && text[run] != separator && text[run] != '\\') ++run;
         if (run > i) {
-            current->append(text, i, run - i);
+            current->append(text.data() + i, run - i);
             i = run;
             if (i == n) break;
         }
@@ -330,7 +366,7 @@ std::string component(const Parts& parts, size_t i) {
     return trim(text);
 }
 
-char kind_from_types(const std::vector<Param>& params) {
+char kind_from_types(const Params& params) {
     bool fax = false, pager = false, car = false, work = false, home = false;
     for (const Param& p : params) {
         if (p.key != "TYPE") continue;
@@ -351,7 +387,7 @@ char kind_from_types(const std::vector<Param>& params) {
     return ' ';
 }
 
-bool is_pref(const std::vector<Param>& params) {
+bool is_pref(const Params& params) {
     return has_param(params, "TYPE", "pref") || find_param(params, "PREF") != nullptr;
 }
 
@@ -441,8 +477,8 @@ void reset_card(Card* card) {
     card->version = 0;
 }
 
-void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, const std::vector<Param>& params,
-                    const std::string& value) {
+void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, const Params& params,
+                    std::string_view value) {
     Contact& c = card->contact;
     static Parts parts;
     if (prop == Prop::n) {
@@ -492,9 +528,9 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         p.pref = is_pref(params);
         if (!p.number.empty()) c.phones.push_back(std::move(p));
     } else if (prop == Prop::kind) {
-        if (iequals(trim(value), "org")) c.is_org = true;
+        if (iequals(trim_view(value), "org")) c.is_org = true;
     } else if (prop == Prop::show_as) {
-        if (iequals(trim(value), "company")) c.is_org = true;
+        if (iequals(trim_view(value), "company")) c.is_org = true;
     } else if (has_no_field(name)) {
         count_name(&r->no_field, name);
     } else {
@@ -539,8 +575,9 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
     r.sink = sink;
     Card card;
     bool seen_card = false;
-    std::string line, head, name, value;
-    std::vector<Param> params;
+    std::string line, name, scratch;
+    std::string_view value;
+    Params params;
     long line_no = 0;
     bool too_long = false, binary = false;
     while (next_logical(&r, &line, &line_no, &too_long, &binary)) {
@@ -560,15 +597,15 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         name.assign(line, name_start, name_stop - name_start);
         for (char& c : name)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (colon == std::string::npos) value.clear();
-        else value.assign(line, colon + 1, std::string::npos);
+        if (colon == std::string::npos) value = std::string_view();
+        else value = std::string_view(line).substr(colon + 1);
         const Prop prop = prop_of(name);
 
     if (!seen_card) {
-            if (binary || prop != Prop::begin || !iequals(trim(value), "vcard")) return ReadResult::not_format;
+            if (binary || prop != Prop::begin || !iequals(trim_view(value), "vcard")) return ReadResult::not_format;
             seen_card = true;
         }
-        if (prop == Prop::begin && iequals(trim(value), "vcard")) {
+        if (prop == Prop::begin && iequals(trim_view(value), "vcard")) {
             if (card.open)
                 notice(&r, card.contact.line, "card without END:VCARD, not imported (a new card begins at line " +
                                                   std::to_string(line_no) + ")");
@@ -581,7 +618,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             notice(&r, line_no, "text outside a card, skipped");
             continue;
         }
-        if (prop == Prop::end && iequals(trim(value), "vcard")) {
+        if (prop == Prop::end && iequals(trim_view(value), "vcard")) {
             card.open = false;
             if (!sink->contact(sink->context, card.contact)) return ReadResult::stopped;
             continue;
@@ -597,8 +634,9 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             notice(&r, line_no, "malformed line skipped: " + shown);
             continue;
         }
-        head.assign(line, name_end, head_end - name_end);
-        parse_params(head, &params);
+        // Most lines have no parameters at all.
+        if (head_end > name_end) parse_params(std::string_view(line).substr(name_end, head_end - name_end), &params);
+        else params.count = 0;
         if (too_long) {
             notice(&r, line_no, name + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
             continue;
@@ -628,7 +666,8 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         }
         if (quoted_printable) {
             bool broken = false;
-            value = decode_quoted_printable(value, &broken);
+            scratch = decode_quoted_printable(value, &broken);
+            value = scratch;
             if (broken) notice(&r, line_no, "broken quoted-printable in " + name + ", kept as written");
         }
         Charset charset = Charset::unknown;
@@ -637,7 +676,11 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             if (charset == Charset::unknown)
                 notice(&r, line_no, "unknown character set " + p->value.substr(0, 20) + " in " + name);
         }
-        if (!is_ascii(value)) value = to_utf8(value, charset);
+        if (!is_ascii(value)) {
+            std::string converted = to_utf8(std::string(value), charset);
+            scratch.swap(converted);
+            value = scratch;
+        }
         apply_property(&r, &card, prop, name, params, value);
     }
     if (in->error) return ReadResult::read_error;
