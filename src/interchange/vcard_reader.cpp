@@ -205,9 +205,16 @@ void parse_params(std::string_view head, Params* params) {
         param->key = key;
         std::string* value = &param->value;
         bool in_quotes = false;
-        for (size_t k = eq + 1; k <= end; ++k) {
-            const char c = k < end ? head[k] : ',';
-            if (k == end) break;
+        for (size_t k = eq + 1; k < end; ++k) {
+            // The characters up to the next one that means something go in at once.
+            size_t run = k;
+            while (run < end && head[run] != ',' && head[run] != '"' && head[run] != '^' && head[run] != '\\') ++run;
+            if (run > k) {
+                value->append(head.data() + k, run - k);
+                k = run;
+                if (k == end) break;
+            }
+            const char c = head[k];
             if (c == ',' && (!in_quotes || list)) {
                 param = &params->add();
                 param->key = key;
@@ -357,13 +364,24 @@ void split_value(std::string_view text, char separator, Parts* parts) {
     }
 }
 
-std::string component(const Parts& parts, size_t i) {
-    if (i >= parts.count) return std::string();
+// Sets *out to component i, keeping its buffer.
+void take_component(std::string* out, const Parts& parts, size_t i) {
+    if (i >= parts.count) {
+        out->clear();
+        return;
+    }
+    out->assign(trim_view(parts.items[i]));
     // A list inside a component (4.0: "Mary,Ann") reads as words.
-    std::string text = parts.items[i];
-    for (char& c : text)
+    if (out->find(',') == std::string::npos) return;
+    for (char& c : *out)
         if (c == ',') c = ' ';
-    return trim(text);
+    out->assign(trim_view(*out));
+}
+
+std::string component(const Parts& parts, size_t i) {
+    std::string text;
+    take_component(&text, parts, i);
+    return text;
 }
 
 char kind_from_types(const Params& params) {
@@ -371,13 +389,26 @@ char kind_from_types(const Params& params) {
     for (const Param& p : params) {
         if (p.key != "TYPE") continue;
         const std::string& v = p.value;
-        if (iequals(v, "fax")) fax = true;
-        else if (iequals(v, "pager")) pager = true;
-        else if (iequals(v, "car") || iequals(v, "x-car") || iequals(v, "cell") || iequals(v, "mobile") ||
-                 iequals(v, "iphone"))
-            car = true;
-        else if (iequals(v, "work")) work = true;
-        else if (iequals(v, "home")) home = true;
+        // By length first: most types are none of these.
+        switch (v.size()) {
+        case 3:
+            if (iequals(v, "fax")) fax = true;
+            else if (iequals(v, "car")) car = true;
+            break;
+        case 4:
+            if (iequals(v, "cell")) car = true;
+            else if (iequals(v, "work")) work = true;
+            else if (iequals(v, "home")) home = true;
+            break;
+        case 5:
+            if (iequals(v, "pager")) pager = true;
+            else if (iequals(v, "x-car")) car = true;
+            break;
+        case 6:
+            if (iequals(v, "mobile") || iequals(v, "iphone")) car = true;
+            break;
+        default: break;
+        }
     }
     if (fax) return 'F';
     if (pager) return 'P';
@@ -483,16 +514,16 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
     static Parts parts;
     if (prop == Prop::n) {
         split_value(value, ';', &parts);
-        c.family = component(parts, 0);
-        c.given = component(parts, 1);
-        c.middle = component(parts, 2);
-        c.prefix = component(parts, 3);
-        c.suffix = component(parts, 4);
+        take_component(&c.family, parts, 0);
+        take_component(&c.given, parts, 1);
+        take_component(&c.middle, parts, 2);
+        take_component(&c.prefix, parts, 3);
+        take_component(&c.suffix, parts, 4);
     } else if (prop == Prop::fn) {
         assign_text(&c.formatted, value);
     } else if (prop == Prop::org) {
         split_value(value, ';', &parts);
-        c.org = trim(parts.items[0]);
+        c.org.assign(trim_view(parts.items[0]));
         for (size_t i = 1; i < parts.count; ++i) {
             const std::string unit = trim(parts.items[i]);
             if (unit.empty()) continue;
