@@ -60,3 +60,40 @@ TEST(ManPages, NameEveryOptionFieldFormatAndExitStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every "$ telvara ..." example of the README's section on the shell commands, run
+// in a folder holding the demo book, prints what the README shows below it
+// (standard output, then standard error).
+TEST_F(CommandTest, ReadmeExamplesRunAsPrinted) {
+    const std::string readme = read_file(TELVARA_SOURCE_DIR "/README.md");
+    const size_t from = readme.find("## Commands for the shell");
+    const size_t to = readme.find("\n## ", from + 1);
+    ASSERT_NE(from, std::string::npos);
+    std::istringstream lines(readme.substr(from, to - from));
+    ASSERT_EQ(std::system(("'" TELVARA_BINARY_DIR "/telvara_mkdemo' '" TELVARA_SOURCE_DIR
+                           "/tools/demo-records.txt' '" + path("ADDRESS.FIL") + "' >/dev/null").c_str()),
+              0);
+    struct Example {
+        std::string command, shown;
+    };
+    std::vector<Example> examples;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    $ ", 0) == 0) examples.push_back({line.substr(6), ""});
+        else if (!examples.empty() && line.rfind("    ", 0) == 0) examples.back().shown += line.substr(4) + "\n";
+        else if (!examples.empty() && !examples.back().command.empty() && line.empty()) examples.push_back({"", ""});
+    }
+    int run = 0;
+    for (const Example& e : examples) {
+        if (e.command.empty() || e.command.find("fzf") != std::string::npos) continue;
+        const std::string command = "cd '" + dir + "' && (PATH='" TELVARA_BINARY_DIR "':\"$PATH\"; " + e.command +
+                                    ") >.out 2>.err";
+        std::system(command.c_str());
+        EXPECT_EQ(read_file(path(".out")) + read_file(path(".err")), e.shown) << e.command;
+        ++run;
+    }
+    EXPECT_GE(run, 8);
+}
+
+}  // namespace
