@@ -6,6 +6,7 @@
 // make the reader keep more than one line of kVcardMaxLine bytes.
 #include "interchange/vcard_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -42,6 +43,13 @@ struct Param {
     std::string key;    // upper case; TYPE or ENCODING for the bare values of 2.1
     std::string value;  // unquoted, escapes resolved
 };
+
+// Whether the key is the upper-case name given (a literal), told by its length
+// first.
+template <size_t N>
+bool key_is(const std::string& key, const char (&name)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
 
 struct Reader {
     ByteSource* in;
@@ -200,7 +208,7 @@ void parse_params(std::string_view head, Params* params) {
         for (char& c : key)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         // Every type of a list is a value of its own, also in quotes (TYPE="work,voice").
-        const bool list = key == "TYPE";
+        const bool list = key_is(key, "TYPE");
         Param* param = &params->add();
         param->key = key;
         std::string* value = &param->value;
@@ -236,20 +244,29 @@ void parse_params(std::string_view head, Params* params) {
 }
 
 bool is_ascii(std::string_view text) {
-    unsigned char any = 0;
-    for (char c : text) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    // Eight bytes at a time.
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        any |= word;
+    }
+    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080ull) == 0;
 }
 
-bool has_param(const Params& params, const char* key, const char* value) {
+template <size_t N>
+bool has_param(const Params& params, const char (&key)[N], const char* value) {
     for (const Param& p : params)
-        if (p.key == key && iequals(p.value, value)) return true;
+        if (key_is(p.key, key) && iequals(p.value, value)) return true;
     return false;
 }
 
-const Param* find_param(const Params& params, const char* key) {
+template <size_t N>
+const Param* find_param(const Params& params, const char (&key)[N]) {
     for (const Param& p : params)
-        if (p.key == key) return &p;
+        if (key_is(p.key, key)) return &p;
     return nullptr;
 }
 
@@ -387,7 +404,7 @@ std::string component(const Parts& parts, size_t i) {
 char kind_from_types(const Params& params) {
     bool fax = false, pager = false, car = false, work = false, home = false;
     for (const Param& p : params) {
-        if (p.key != "TYPE") continue;
+        if (!key_is(p.key, "TYPE")) continue;
         const std::string& v = p.value;
         // By length first: most types are none of these.
         switch (v.size()) {
@@ -682,12 +699,12 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         bool base64 = false, quoted_printable = false;
         const Param* charset_param = nullptr;
         for (const Param& p : params) {
-            if (p.key == "ENCODING") {
+            if (key_is(p.key, "ENCODING")) {
                 base64 = base64 || iequals(p.value, "base64") || iequals(p.value, "b");
                 quoted_printable = quoted_printable || iequals(p.value, "quoted-printable");
-            } else if (p.key == "VALUE") {
+            } else if (key_is(p.key, "VALUE")) {
                 base64 = base64 || iequals(p.value, "binary");
-            } else if (p.key == "CHARSET") {
+            } else if (key_is(p.key, "CHARSET")) {
                 charset_param = &p;
             }
         }
