@@ -216,7 +216,12 @@ TEST_F(CommandTest, ManyUnknownPropertiesAreToldInAFewLines) {
     EXPECT_NE(r.err.find("unknown properties skipped: X-PROPERTY-OF-ITS-OWN-0 (1)"), std::string::npos);
     EXPECT_NE(r.err.find("X-PROPERTY-OF-ITS-OWN-7 (2)"), std::string::npos);
     EXPECT_NE(r.err.find(", and 999968 more of other names\n"), std::string::npos) << r.err.substr(0, 300);
-    EXPECT_LT(usage.ru_maxrss, 24 * 1024) << "kilobytes at most";
+#ifdef __SANITIZE_ADDRESS__
+    const long budget = 120 * 1024;  // the sanitizer's shadow and red zones
+#else
+    const long budget = 24 * 1024;
+#endif
+    EXPECT_LT(usage.ru_maxrss, budget) << "kilobytes at most";
 }
 
 }  // namespace
