@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "../../tools/escp_jobs.h"
+#include "child_memory.h"
 #include "escp2pdf/escp_interp.h"
 #include "escp2pdf/escp_layout.h"
 #include "escp2pdf/escp_render.h"
@@ -330,19 +330,13 @@ TEST_F(Command, APageOfOverprintedTextIsCapped) {
         out << '\f';
     }
     const std::string err = run_output(kFilter + " -o '" + dir + "/over.pdf' <'" + dir + "/over.prn' 2>&1; echo rc=$?");
-    struct rusage usage;
-    getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_NE(err.find("a page prints more than " + std::to_string(kEscpMaxMarks) + " characters; " +
                        std::to_string(300000 * 79 - kEscpMaxMarks) + " characters left out"),
               std::string::npos)
         << err;
     EXPECT_NE(err.find("rc=0"), std::string::npos) << err;
-#ifdef __SANITIZE_ADDRESS__
-    const long budget = 160 * 1024;  // the sanitizer's shadow and red zones
-#else
-    const long budget = 48 * 1024;
-#endif
-    EXPECT_LT(usage.ru_maxrss, budget) << "kilobytes at most";
+    // More under the sanitizer, for its shadow memory and red zones.
+    EXPECT_LT(peak_child_kb(), (kSanitized ? 160 : 48) * 1024) << "kilobytes at most";
 }
 
 // -o names something that is not a plain file (a pipe, a link): the PDF goes

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "child_memory.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -207,8 +208,6 @@ TEST_F(CommandTest, ManyUnknownPropertiesAreToldInAFewLines) {
         out << "X-PROPERTY-OF-ITS-OWN-7:again\r\nEND:VCARD\r\n";
     }
     RunResult r = telvara("import --dry-run many.vcf");
-    struct rusage usage;
-    getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_EQ(r.status, 0);
     EXPECT_LT(r.err.size(), 4096u) << r.err.substr(0, 300);
     EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err.substr(0, 300);
@@ -216,12 +215,8 @@ TEST_F(CommandTest, ManyUnknownPropertiesAreToldInAFewLines) {
     EXPECT_NE(r.err.find("unknown properties skipped: X-PROPERTY-OF-ITS-OWN-0 (1)"), std::string::npos);
     EXPECT_NE(r.err.find("X-PROPERTY-OF-ITS-OWN-7 (2)"), std::string::npos);
     EXPECT_NE(r.err.find(", and 999968 more of other names\n"), std::string::npos) << r.err.substr(0, 300);
-#ifdef __SANITIZE_ADDRESS__
-    const long budget = 120 * 1024;  // the sanitizer's shadow and red zones
-#else
-    const long budget = 24 * 1024;
-#endif
-    EXPECT_LT(usage.ru_maxrss, budget) << "kilobytes at most";
+    // More under the sanitizer, for its shadow memory and red zones.
+    EXPECT_LT(peak_child_kb(), (kSanitized ? 120 : 24) * 1024) << "kilobytes at most";
 }
 
 }  // namespace
