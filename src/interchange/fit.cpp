@@ -32,7 +32,7 @@ std::string quoted(const std::string& text) {
 // Line breaks inside a value become ", " (an address) or a blank (anything else).
 std::string one_line(const std::string& text, const char* joiner) {
     bool breaks = false;
-    for (char c : text) breaks = breaks || c == '\r' || c == '\n';
+    for (size_t i = 0; !breaks && i < text.size(); ++i) breaks = text[i] == '\r' || text[i] == '\n';
     if (!breaks) return text;
     std::string out;
     std::string pending;
@@ -51,9 +51,9 @@ std::string one_line(const std::string& text, const char* joiner) {
 
 // Converts, cuts and stores; reports a cut with the width and what was lost.
 void put(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
-    bool plain = true;
-    for (char c : utf8) plain = plain && c >= 0x20 && c < 0x7F;
-    if (plain && utf8.size() <= width) {
+    bool plain = utf8.size() <= width;
+    for (size_t i = 0; plain && i < utf8.size(); ++i) plain = utf8[i] >= 0x20 && utf8[i] < 0x7F;
+    if (plain) {
         // Printable ASCII that fits, as nearly every field is: stored as it is.
         std::memset(field, ' ', width);
         std::memcpy(field, utf8.data(), utf8.size());

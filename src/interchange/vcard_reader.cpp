@@ -508,7 +508,26 @@ struct Card {
     Contact contact;
     bool open = false;
     int version = 0;  // 21, 30, 40 once VERSION is read
+    // The addresses and numbers of earlier cards, kept with their buffers for the
+    // cards to come.
+    std::vector<ContactAddress> spare_addresses;
+    std::vector<ContactPhone> spare_phones;
 };
+
+// An empty entry at the end of list, taken from the spare ones when there are.
+template <typename T>
+T& add_entry(std::vector<T>* list, std::vector<T>* spare) {
+    if (spare->empty()) return list->emplace_back();
+    list->push_back(std::move(spare->back()));
+    spare->pop_back();
+    return list->back();
+}
+
+template <typename T>
+void keep_entries(std::vector<T>* list, std::vector<T>* spare) {
+    for (T& entry : *list) spare->push_back(std::move(entry));
+    list->clear();
+}
 
 // Empties the card for the next one; the strings keep their buffers.
 void reset_card(Card* card) {
@@ -519,8 +538,8 @@ void reset_card(Card* card) {
     c.line = 0;
     c.is_org = false;
     c.categories.clear();
-    c.phones.clear();
-    c.addresses.clear();
+    keep_entries(&c.phones, &card->spare_phones);
+    keep_entries(&c.addresses, &card->spare_addresses);
     card->open = false;
     card->version = 0;
 }
@@ -559,22 +578,24 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         if (!note.empty()) c.note += (c.note.empty() ? "" : " ") + note;
     } else if (prop == Prop::adr) {
         split_value(value, ';', &parts);
-        ContactAddress a;
-        a.pobox = component(parts, 0);
-        a.extended = component(parts, 1);
-        a.street = trim(parts.count > 2 ? parts.items[2] : std::string());
-        a.city = component(parts, 3);
-        a.region = component(parts, 4);
-        a.postcode = component(parts, 5);
-        a.country = component(parts, 6);
+        ContactAddress& a = add_entry(&c.addresses, &card->spare_addresses);
+        take_component(&a.pobox, parts, 0);
+        take_component(&a.extended, parts, 1);
+        if (parts.count > 2) a.street.assign(trim_view(parts.items[2]));
+        else a.street.clear();
+        take_component(&a.city, parts, 3);
+        take_component(&a.region, parts, 4);
+        take_component(&a.postcode, parts, 5);
+        take_component(&a.country, parts, 6);
         a.pref = is_pref(params);
-        c.addresses.push_back(std::move(a));
     } else if (prop == Prop::tel) {
-        ContactPhone p;
-        p.number = phone_value(unescape(value));
-        p.kind = kind_from_types(params);
-        p.pref = is_pref(params);
-        if (!p.number.empty()) c.phones.push_back(std::move(p));
+        std::string number = phone_value(unescape(value));
+        if (!number.empty()) {
+            ContactPhone& p = add_entry(&c.phones, &card->spare_phones);
+            p.number.swap(number);
+            p.kind = kind_from_types(params);
+            p.pref = is_pref(params);
+        }
     } else if (prop == Prop::kind) {
         if (iequals(trim_view(value), "org")) c.is_org = true;
     } else if (prop == Prop::show_as) {
