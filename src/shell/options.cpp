@@ -10,7 +10,8 @@
 
 namespace {
 
-const OptionSpec kHelpOption = {Opt::help, "help", 'h', nullptr, ValueKind::none, "show this help and end", nullptr};
+const OptionSpec kHelpOption = {Opt::help, "help", 'h', nullptr, ValueKind::none, "show this help and end", nullptr,
+                                 nullptr};
 
 // The command's options and --help, which every command takes.
 std::vector<const OptionSpec*> all_options(const CommandSpec& c) {
@@ -112,45 +113,60 @@ std::string command_usage_line(const CommandSpec& command) {
     return line;
 }
 
-void print_command_help(const CommandSpec& command, FILE* out) {
-    std::fprintf(out, "Usage: %s\n%s\n\n", command_usage_line(command).c_str(), command.summary);
-    for (const OptionSpec* o : all_options(command)) {
-        std::string left = o->short_name ? std::string("  -") + o->short_name + ", " : std::string("      ");
-        left += std::string("--") + o->long_name;
-        if (o->value_name) left += std::string("=") + o->value_name;
-        while (left.size() < 26) left.push_back(' ');
-        std::string sentence = o->sentence;
-        if (o->values) sentence += ": " + values_text(o->values());
-        // A long line goes on under the sentence's column.
-        std::string line = left;
-        size_t column = left.size();
-        if (column > 26) {
-            line += '\n';
-            line.append(26, ' ');
-            column = 26;
+namespace {
+
+// Appends text to out in lines of at most 79 characters, the first indented by two
+// blanks, the others by indent.
+void append_wrapped(std::string* out, const std::string& text, size_t indent) {
+    *out += "  ";
+    size_t width = 2, start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const size_t length = end - start;
+        if (width > indent && width + 1 + length > 79) {
+            *out += '\n';
+            out->append(indent, ' ');
+            width = indent;
+        } else if (width > 2) {
+            *out += ' ';
+            ++width;
         }
-        size_t start = 0;
-        size_t width = column;
-        while (start < sentence.size()) {
-            size_t end = sentence.find(' ', start);
-            if (end == std::string::npos) end = sentence.size();
-            const std::string word = sentence.substr(start, end - start);
-            if (width > column && width + 1 + word.size() > 79) {
-                line += '\n';
-                line.append(column, ' ');
-                width = column;
-            }
-            if (width > column) {
-                line += " ";
-                ++width;
-            }
-            line += word;
-            width += word.size();
-            start = end + 1;
-        }
-        std::fprintf(out, "%s\n", line.c_str());
+        out->append(text, start, length);
+        width += length;
+        start = end + 1;
     }
-    std::fprintf(out, "\nExample:\n  %s\n", command.example);
+    *out += '\n';
+}
+
+}  // namespace
+
+void print_command_help(const CommandSpec& command, FILE* out) {
+    std::string text = "Usage: " + command_usage_line(command) + "\n" + command.summary + "\n\n";
+    // One line an option: its forms, then its sentence.
+    std::string values;
+    for (const OptionSpec* o : all_options(command)) {
+        std::string line = o->short_name ? std::string("  -") + o->short_name + ", " : std::string("      ");
+        line += "--";
+        line += o->long_name;
+        if (o->value_name) {
+            line += '=';
+            line += o->value_name;
+        }
+        if (line.size() < 26) line.append(26 - line.size(), ' ');
+        else line += ' ';
+        text += line + o->sentence + "\n";
+        if (o->values) {
+            std::string list = std::string("--") + o->long_name + ": " + values_text(o->values());
+            if (o->values_note) list += std::string(" (") + o->values_note + ")";
+            append_wrapped(&values, list, 6);
+        }
+    }
+    if (!values.empty()) text += "\n" + values;
+    text += "\nExample:\n  ";
+    text += command.example;
+    text += '\n';
+    std::fputs(text.c_str(), out);
 }
 
 namespace {
@@ -263,13 +279,13 @@ std::string bash_completion_script() {
 
 namespace {
 
-// A text inside single quotes for zsh, and with the brackets and colons that
-// _arguments reads escaped.
-std::string zsh_words(const std::string& text) {
+// A text inside single quotes for zsh, with what _arguments reads there escaped:
+// the brackets of an option's description, and also the colons of a message.
+std::string zsh_words(const std::string& text, bool message = false) {
     std::string out;
     for (char c : text) {
         if (c == '\'') out += "'\\''";
-        else if (c == '[' || c == ']' || c == ':') {
+        else if (c == '[' || c == ']' || (message && c == ':')) {
             out += '\\';
             out += c;
         } else out += c;
@@ -300,7 +316,7 @@ std::string zsh_completion_script() {
          "}\n";
     s += "_telvara() {\n    local -a commands\n    commands=(\n";
     for (const CommandSpec& c : shell_commands())
-        s += std::string("        '") + c.name + ":" + zsh_words(c.summary) + "'\n";
+        s += std::string("        '") + c.name + ":" + zsh_words(c.summary, true) + "'\n";
     s += "    )\n";
     s += "    if (( CURRENT == 2 )); then\n"
          "        _describe -t commands 'telvara command' commands\n"
@@ -316,7 +332,7 @@ std::string zsh_completion_script() {
             std::string value;
             if (o->value_name) {
                 value = ":";
-                value += zsh_words(o->value_name);
+                value += zsh_words(o->value_name, true);
                 value += ':';
                 value += zsh_value_action(*o);
             }
@@ -330,11 +346,11 @@ std::string zsh_completion_script() {
             }
         }
         if (c.operand_kind == OperandKind::files)
-            s += " \\\n            '*:" + zsh_words(c.operands) + ":_files'";
+            s += " \\\n            '*:" + zsh_words(c.operands, true) + ":_files'";
         else if (c.operand_kind == OperandKind::choice && c.operand_values)
             s += " \\\n            '1:" + std::string("shell") + ":(" + joined(c.operand_values()) + ")'";
         else if (c.operand_kind == OperandKind::text)
-            s += " \\\n            '1:" + zsh_words(c.operands) + ": '";
+            s += " \\\n            '1:" + zsh_words(c.operands, true) + ": '";
         s += " ;;\n";
     }
     s += "    esac\n}\n_telvara \"$@\"\n";

@@ -27,8 +27,9 @@ struct OptionSpec {
     char short_name;         // 0 for none
     const char* value_name;  // "FILE"; nullptr for a flag
     ValueKind kind;
-    const char* sentence;
+    const char* sentence;                  // fits one line of the help beside the option
     std::vector<std::string> (*values)();  // the allowed values of a choice or list
+    const char* values_note;               // said after the values in the help, or nullptr
 };
 
 // What the words after the options are.

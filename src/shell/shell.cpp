@@ -10,26 +10,28 @@
 namespace {
 
 const OptionSpec kFile = {Opt::file, "file", 'f', "FILE", ValueKind::data_file,
-                          "the data file, a host path (default: ADDRESS.FIL in the working directory)", nullptr};
+                          "the data file (default: ADDRESS.FIL in this folder)", nullptr, nullptr};
 const OptionSpec kParsable = {Opt::parsable, "parsable", 'p', nullptr, ValueKind::none,
-                              "tab-separated fields and nothing else, for scripts", nullptr};
+                              "tab-separated fields and nothing else, for scripts", nullptr, nullptr};
 const OptionSpec kFields = {Opt::fields, "fields", 'F', "FIELD,...", ValueKind::list,
-                            "the fields to print, joined by commas (default: the name, the company and the telephone numbers)",
-                            listed_field_names};
-const OptionSpec kTagged = {Opt::tagged, "tagged", 0, nullptr, ValueKind::none, "only the tagged records", nullptr};
+                            "the fields to print, joined by commas", listed_field_names,
+                            "default: the name, the company and the numbers"};
+const OptionSpec kTagged = {Opt::tagged, "tagged", 0, nullptr, ValueKind::none, "only the tagged records", nullptr,
+                            nullptr};
 
 const OptionSpec kListOptions[] = {
     kFile,
     kTagged,
-    {Opt::group, "group", 0, "GROUP", ValueKind::text, "only the records of this group (in any case)", nullptr},
+    {Opt::group, "group", 0, "GROUP", ValueKind::text, "only the records of this group, in any case", nullptr,
+     nullptr},
     kParsable,
     kFields,
 };
 
 const OptionSpec kQueryOptions[] = {
     kFile,
-    {Opt::field, "field", 0, "FIELD", ValueKind::choice,
-     "the field to search (default: the name); for telephone numbers TEXT is their last four digits, and the tags take no TEXT", searched_field_names},
+    {Opt::field, "field", 0, "FIELD", ValueKind::choice, "the field to search (default: the name)",
+     searched_field_names, "for the numbers TEXT is their last four digits; the tags take no TEXT"},
     kParsable,
     kFields,
 };
@@ -38,16 +40,17 @@ const OptionSpec kPhoneOptions[] = {kFile, kParsable};
 
 const OptionSpec kExportOptions[] = {
     kFile,
-    {Opt::format, "format", 0, "FORMAT", ValueKind::choice, "the format to write", export_format_names},
+    {Opt::format, "format", 0, "FORMAT", ValueKind::choice, "the format to write", export_format_names, nullptr},
     kTagged,
-    {Opt::output, "output", 'o', "OUT", ValueKind::any_file, "write to OUT instead of standard output", nullptr},
+    {Opt::output, "output", 'o', "OUT", ValueKind::any_file, "write to OUT instead of standard output", nullptr,
+     nullptr},
 };
 
 const OptionSpec kImportOptions[] = {
     kFile,
-    {Opt::format, "format", 0, "FORMAT", ValueKind::choice,
-     "the format of the files (default: found from their contents)", import_format_names},
-    {Opt::dry_run, "dry-run", 0, nullptr, ValueKind::none, "report what would be imported; change nothing",
+    {Opt::format, "format", 0, "FORMAT", ValueKind::choice, "the files' format (default: told by their contents)",
+     import_format_names, nullptr},
+    {Opt::dry_run, "dry-run", 0, nullptr, ValueKind::none, "report what would be imported; change nothing", nullptr,
      nullptr},
 };
 
@@ -59,7 +62,7 @@ const std::vector<CommandSpec> kCommands = {
     {"query", cmd_query, "Print the records whose field holds TEXT, as search mode finds them.",
      OPTIONS(kQueryOptions), "TEXT", OperandKind::text, nullptr, "telvara query --field company acme"},
     {"phone", cmd_phone, "Print the numbers of the records whose name holds TEXT, or who has a number.",
-     OPTIONS(kPhoneOptions), "TEXT", OperandKind::text, nullptr, "telvara phone 555-0123"},
+     OPTIONS(kPhoneOptions), "TEXT", OperandKind::text, nullptr, "telvara phone 416-555-0123"},
     {"export", cmd_export, "Write the records as vCards or CSV.", OPTIONS(kExportOptions), "",
      OperandKind::none, nullptr, "telvara export --format vcard4 -o book.vcf"},
     {"import", cmd_import, "Add the contacts of vCard or CSV files (- for standard input) to the data file.",

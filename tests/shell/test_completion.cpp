@@ -90,7 +90,7 @@ TEST_F(Completion, ZshLoadsTheScriptThroughCompinit) {
                             "compinit -u -d ./.zcompdump; print ${_comps[telvara]}'"),
               "_telvara\n");
     // The option sentences are the descriptions.
-    EXPECT_NE(script.find("'(-f --file)'{-f+,--file=}'[the data file, a host path"), std::string::npos);
+    EXPECT_NE(script.find("'(-f --file)'{-f+,--file=}'[the data file (default: ADDRESS.FIL in this folder)]"), std::string::npos);
     EXPECT_NE(script.find("'--dry-run[report what would be imported; change nothing]'"), std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 // list, query and phone on small data files: the store's order, the choices, the
 // matching of search mode, the number look-up, the exit codes and the messages.
+#include "shell/options.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -92,6 +93,33 @@ TEST_F(ListQuery, NothingFoundIsToldOnStandardError) {
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_NE(r.err.find("telvara: no record"), std::string::npos) << args << ": " << r.err;
+    }
+}
+
+// COMMAND --help: the usage, one line an option with its sentence, the allowed
+// values, an example; nothing wider than 79 columns.
+TEST_F(ListQuery, HelpListsEachOptionOnOneLine) {
+    for (const CommandSpec& c : shell_commands()) {
+        for (const char* form : {" --help", " -h"}) {
+            RunResult r = telvara(std::string(c.name) + form);
+            EXPECT_EQ(r.status, 0) << c.name;
+            EXPECT_EQ(r.out.rfind("Usage: telvara " + std::string(c.name), 0), 0u) << r.out;
+            EXPECT_NE(r.out.find("\nExample:\n  "), std::string::npos) << r.out;
+            std::istringstream lines(r.out);
+            for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+            for (int i = 0; i < c.option_count; ++i) {
+                const OptionSpec& o = c.options[i];
+                std::string start = o.short_name ? std::string("  -") + o.short_name + ", --" : "      --";
+                start += o.long_name;
+                const size_t at = r.out.find("\n" + start);
+                ASSERT_NE(at, std::string::npos) << c.name << " " << o.long_name;
+                const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+                EXPECT_EQ(line.substr(line.size() - std::strlen(o.sentence)), o.sentence) << line;
+                if (o.values) {
+                    EXPECT_NE(r.out.find("  --" + std::string(o.long_name) + ": " + o.values()[0]), std::string::npos);
+                }
+            }
+        }
     }
 }
 
