@@ -1,6 +1,7 @@
 // Fuzz target: the key decoder, fed a stream of terminal reports as the terminal
 // backend feeds it. Each report takes one byte to say its kind: a key code by name
-// (known or not), a typed character (the next three bytes), or a pause.
+// (known or not), a typed character (the next three bytes), or a pause. Mouse reports
+// arrive as typed characters, as they do from the terminal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,8 +17,15 @@ constexpr const char* kNames[] = {
 };
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
+// A report gives key bytes or one mouse report, never both, and a mouse report names
+// a cell and a button that a terminal can send.
 void check(const KeyBytes& k) {
     if (k.count < 0 || k.count > static_cast<int>(sizeof k.bytes)) std::abort();
+    if (!k.has_mouse) return;
+    const MouseReport& m = k.mouse;
+    if (k.count != 0) std::abort();
+    if (m.row < 1 || m.col < 1 || m.row > kMaxMouseNumber || m.col > kMaxMouseNumber) std::abort();
+    if (m.button < 0 || m.button > 15) std::abort();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"
+#include "screen/click_map.h"
 #include "screen/clock.h"
 #include "screen/mode_entry.h"
 #include "screen/screen.h"
@@ -190,8 +191,19 @@ void print_menu_key(int current) {
     run_mode(kLabelPrint, [](int n) { print_menu(g_data_file_name, n); }, current, kLabelMain);
 }
 
+namespace {
+// The cards behind the front one while main mode reads a key: a click on one is as
+// many Downs as it stands behind, the wheel Up and Down.
+void set_stack_clicks() {
+    const int behind = g_record_count - g_current_record;
+    click_list_set(click_list_stack(behind < 0 ? 0 : behind));
+}
+}  // namespace
+
 Next main_mode_key() {
+    set_stack_clicks();
     int key = platform_read_key();
+    click_list_clear();
     if (key == kKeyEsc) {
         if (g_help_bar_shown) {
             show_help_bar(0);
@@ -272,6 +284,7 @@ Next main_mode() {
     for (;;) {
         // A key already waiting goes straight to the dispatch; otherwise the clock
         // is kept current until one arrives.
+        set_stack_clicks();
         if (!platform_key_waiting()) wait_for_key(0, 0);
         Next next = main_mode_key();
         if (next != Next::stay) return next;

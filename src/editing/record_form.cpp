@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "editing/editing.h"
+#include "platform/core/keycodes.h"
 #include "platform/host/keyboard.h"
 #include "records/store.h"
 #include "screen/card.h"
+#include "screen/click_map.h"
 #include "screen/group_list.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
@@ -60,6 +62,24 @@ void put_field(const char* text, int width) {
     line[width] = '\0';
     set_position(1, 1);
     put_text(line);
+}
+
+// The fields of the form while one is edited: a click on another is the Downs or Ups
+// that move there, field by field. The wheel is left alone: Up and Down move between
+// fields here, not through records.
+ClickList form_clicks(int step) {
+    ClickList list{};
+    list.count = kFormSteps;
+    for (int i = 0; i < kFormSteps; ++i) {
+        const FormStep& f = kFormStepTable[i];
+        list.entries[i] = ClickEntry{f.row, f.left, f.row, f.left + f.width - 1};
+    }
+    list.current = step - 1;
+    list.back_scan = kScanUp;
+    list.on_scan = kScanDown;
+    list.take_key = 0;
+    list.wheel = false;
+    return list;
 }
 
 void set_step_window(const FormStep& step) {
@@ -212,7 +232,9 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
         set_step_window(field);
         const int mode = field.phone ? phone_mode : text_mode;
         const LineRules& rules = field.offset == kGroupOffset ? group_field_rules(mode) : line_rules(mode);
+        click_list_set(form_clicks(step));
         const char* result = line_input_by(field.width, field.offset, bytes, rules);
+        click_list_clear();
         unsigned char terminator = static_cast<unsigned char>(result[field.width]);
 
         char* value = bytes + field.offset;

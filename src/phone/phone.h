@@ -73,6 +73,13 @@ void show_connect_prompt();
 void show_end_prompt();
 // Three lines of what went wrong and "Press any key".
 void show_phone_notice(const char* line1, const char* line2, const char* line3);
+// The wider box of a port that failed, in place of "Pickup Phone": rows 13-18,
+// columns 15-65 over the card, red with a black frame, three lines of at most
+// kPortNoticeText characters and "Press any key".
+constexpr int kPortNoticeTop = 13;
+constexpr int kPortNoticeLeft = 15;
+constexpr int kPortNoticeText = 47;
+void show_port_notice(const char* line1, const char* line2, const char* line3);
 // "Pickup Phone" at the top right, and its place cleared in light grey.
 void show_pickup_box();
 void clear_pickup_box();

@@ -3,6 +3,7 @@
 // seconds after dialing, by when the user has picked up the handset; Left and Right
 // move the selection; Esc hangs up and returns.
 #include <cstring>
+#include <string>
 
 #include "config/config.h"
 #include "phone/phone.h"
@@ -11,6 +12,7 @@
 #include "platform/devices/serial_port.h"
 #include "platform/host/time_of_day.h"
 #include "platform/host/timed_wait.h"
+#include "phone_command/phone_command.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/clock.h"
@@ -38,15 +40,6 @@ const PhoneEntry& selected_entry() { return s.record.phone[s.selected]; }
 void draw_entry_highlighted() { draw_phone_entry(s.selected, selected_entry(), true); }
 void draw_entry_plain() { draw_phone_entry(s.selected, selected_entry(), false); }
 
-void modem_send(const uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) serial_send(g_com_port, bytes[i]);
-}
-
-void hang_up() {
-    static const uint8_t kHangUp[] = {'A', 'T', 'H', '\r'};
-    modem_send(kHangUp, 4);
-}
-
 // A box over the card goes by redrawing the card with the selection on it.
 void remove_card_box() {
     redraw_front_card(s.record_number);
@@ -60,6 +53,60 @@ void show_notice(const char* line1, const char* line2, const char* line3) {
     remove_card_box();
 }
 
+// text as the box shows it: what is not plain ASCII (control characters, the bytes
+// of UTF-8) as "?", at most kPortNoticeText characters; a path keeps its end,
+// anything else its start.
+std::string box_text(const char* text, bool keep_end) {
+    std::string shown;
+    for (const char* c = text; *c != '\0'; ++c) shown += *c >= 0x20 && *c < 0x7F ? *c : '?';
+    if (shown.size() <= static_cast<size_t>(kPortNoticeText)) return shown;
+    if (!keep_end) return shown.substr(0, kPortNoticeText - 3) + "...";
+    return "..." + shown.substr(shown.size() - (kPortNoticeText - 3));
+}
+
+void port_notice(const std::string& line1, const char* line2, bool line2_is_path, const char* line3) {
+    show_port_notice(box_text(line1.c_str(), false).c_str(), box_text(line2, line2_is_path).c_str(),
+                     box_text(line3, false).c_str());
+    platform_read_whole_key();
+    remove_card_box();
+}
+
+// COMn at its path failed: the box says which, where and why.
+void tell_port_failure(const char* what) {
+    port_notice("COM" + std::to_string(g_com_port) + " cannot be used: " + what, serial_port_path(g_com_port), true,
+                serial_fault(g_com_port));
+}
+
+// The dial command to the modem, or the port's command run for the dial. False when
+// it did not go out; a box has said why.
+bool send_dial(const uint8_t* bytes, int count) {
+    if (!serial_port_is_command(g_com_port)) {
+        if (serial_write(g_com_port, bytes, static_cast<size_t>(count))) return true;
+        tell_port_failure("nothing was dialed.");
+        return false;
+    }
+    const SerialCommandRun run = run_dial_command(g_com_port, s.record, selected_entry(), bytes, count);
+    if (run.state == SerialCommandRun::State::ok || run.state == SerialCommandRun::State::running) return true;
+    const std::string what = run.state == SerialCommandRun::State::failed
+                                 ? "The dial command failed (exit " + std::to_string(run.exit_code) + ")."
+                                 : std::string("The dial command could not be started.");
+    port_notice(what, serial_port_path(g_com_port), false, run.why);
+    return false;
+}
+
+// The hang-up command to the modem, or the port's command run for it. A port that
+// fails is told when tell is set (something was dialed); false then.
+bool hang_up(bool tell) {
+    static const uint8_t kHangUp[] = {'A', 'T', 'H', '\r'};
+    if (serial_port_is_command(g_com_port)) {
+        run_hang_up_command(g_com_port, kHangUp, 4);
+        return true;
+    }
+    if (serial_write(g_com_port, kHangUp, 4) || !tell || !serial_port_exists(g_com_port)) return true;
+    tell_port_failure("it did not hang up.");
+    return false;
+}
+
 // Seconds left until the seconds clock reaches since + seconds, counted over
 // midnight.
 int seconds_left(int since, int seconds) {
@@ -71,7 +118,7 @@ Step dial() {
     // Step 1: a modem still off hook from the last dial is hung up first, and given
     // two seconds before the next command; a key meanwhile stops the dial.
     if (s.off_hook) {
-        hang_up();
+        if (!hang_up(true)) return Step::highlight;
         if (timed_wait(kHangUpPause_s, KeyEndsWait::yes) == WaitEnd::key) return Step::read_key;
     }
     if (!serial_port_exists(g_com_port)) {
@@ -83,7 +130,11 @@ Step dial() {
         call_log_abandon();
         s.logging = false;
     }
-    serial_init(g_com_port);
+    // A port that cannot be opened is told before anything is asked.
+    if (!serial_init(g_com_port)) {
+        tell_port_failure("nothing was dialed.");
+        return Step::highlight;
+    }
     uint8_t command[kDialCommandMax];
     const int length = build_dial_command(selected_entry(), g_dial_method, g_dialout, command);
 
@@ -108,7 +159,11 @@ Step dial() {
     if (cancel) return Step::highlight;
 
     if (s.logging) show_connect_prompt();
-    modem_send(command, length);
+    // A dial that did not go out shows no "Pickup Phone": its box has said why.
+    if (!send_dial(command, length)) {
+        s.logging = false;
+        return Step::highlight;
+    }
     s.off_hook = true;
     show_pickup_box();
     const int dialed_at = seconds_of_day();
@@ -135,7 +190,8 @@ Step dial() {
     }
 
     clear_pickup_box();
-    hang_up();
+    // The box of a port that failed here went over the end prompt of a logged call.
+    if (!hang_up(true) && s.logging) show_end_prompt();
     s.off_hook = false;
     return s.logging ? Step::end_of_log : Step::read_key;
 }
@@ -179,8 +235,8 @@ void phone_mode(int n) {
         if (key == kKeyEnter) {
             step = dial();
         } else if (key == kKeyEsc) {
+            hang_up(s.off_hook);
             draw_entry_plain();
-            hang_up();
             if (s.logging) call_log_abandon();
             s.logging = false;
             serial_close(g_com_port);

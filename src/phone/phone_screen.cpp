@@ -113,3 +113,11 @@ void show_phone_notice(const char* line1, const char* line2, const char* line3) 
     put_pieces(4, 3, {{line3, kBlack}});
     put_pieces(5, 3, {{"Press", kBlack}, {" any key", kBlink + kWhite}});
 }
+
+void show_port_notice(const char* line1, const char* line2, const char* line3) {
+    draw_box(kPortNoticeTop, kPortNoticeLeft, kPortNoticeTop + 5, kPortNoticeLeft + 50, kRed, kBlack, false);
+    put_pieces(2, 3, {{line1, kBlack}});
+    put_pieces(3, 3, {{line2, kBlack}});
+    put_pieces(4, 3, {{line3, kBlack}});
+    put_pieces(5, 3, {{"Press", kBlack}, {" any key", kBlink + kWhite}});
+}

@@ -309,6 +309,8 @@ void print_menu(const char* file_name, int displayed) {
         // failed); R prints it again as a new job.
         while (stopped == 0 && (printer_end_job() & kLptFailureMask) != 0 && print_failure_prompt())
             stopped = run_job(file_name, displayed, c, lines);
+        // A job given up on at the failure prompt is not waited for.
+        if (stopped != 0) printer_cancel_job();
         printer_end_job();
     }
     redraw_front_card(displayed);

@@ -9,6 +9,7 @@
 #include "platform/host/keyboard.h"
 #include "platform/core/screen_cells.h"
 #include "records/store.h"
+#include "screen/click_map.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
 
@@ -208,8 +209,12 @@ char* group_pick_list(int width) {
     if (build_group_table() > 0) {
         GroupView v = group_view_start();
         draw_group_view(v);
+        const ClickList outer = click_list_get();
         for (;;) {
+            // A click on a group moves there and takes it.
+            click_list_set(click_list_rows(5, 69, 78, v.bottom - v.top + 1, v.row));
             const int key = read_key();
+            click_list_set(outer);
             if (key == kKeyEnter) {
                 std::memcpy(g_result, entry(v.top + v.row), kGroupWidth + 1);
                 break;

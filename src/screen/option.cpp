@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/keycodes.h"
+#include "screen/click_map.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
 
@@ -78,7 +79,11 @@ int run_option_list(const OptionRules& rules, int top, int left, int bottom, int
     int i = start >= 0 && start < count ? start : 0;
     for (;;) {
         show_option_entry(top, left, right, entries, width, i, rules.highlight);
+        // A click on an entry moves there and takes it, as Up or Down and Enter would.
+        const ClickList outer = click_list_get();
+        click_list_set(click_list_rows(top + 1, left + 1, right - 1, count, i));
         const unsigned char code = rules.read_key(right - left - 1);
+        click_list_set(outer);
         set_background(rules.panel);
         set_text_colour(rules.text);
         clear_window();

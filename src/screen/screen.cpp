@@ -3,6 +3,7 @@
 #include "screen/screen.h"
 
 #include "platform/host/terminal.h"
+#include "screen/click_map.h"
 
 ScreenState g_screen = {1, 1, kScreenRows, kScreenCols, 1, 1, kLightGrey, kBlack};
 
@@ -16,6 +17,8 @@ static void sync_cursor() {
 void screen_reset() {
     g_screen = ScreenState{1, 1, kScreenRows, kScreenCols, 1, 1, kLightGrey, kBlack};
     sync_cursor();
+    click_list_clear();
+    click_map_install();
 }
 
 void set_window(int top, int left, int bottom, int right) {

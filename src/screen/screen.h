@@ -18,7 +18,8 @@ struct ScreenState {
 };
 extern ScreenState g_screen;
 
-// Resets the screen state to the whole screen, light grey on black, position (1, 1).
+// Resets the screen state to the whole screen, light grey on black, position (1, 1),
+// and lets clicks reach the screens (screen/click_map.h).
 void screen_reset();
 
 void set_window(int top, int left, int bottom, int right);

@@ -14,6 +14,7 @@
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"
+#include "screen/click_map.h"
 #include "screen/clock.h"
 #include "screen/group_list.h"
 #include "screen/line_input.h"
@@ -348,7 +349,10 @@ Step show_results() {
     g_position = 1;
 
     for (;;) {
+        // The found records behind the front card take clicks and the wheel.
+        click_list_set(click_list_stack(g_found_count - g_position));
         const int key = read_key();
+        click_list_clear();
         if (key == kKeyEsc) {
             show_search_help_bar(0);
             return Step::leave;

@@ -147,6 +147,15 @@ e2e_wait_exit() {
     cat "$E2E_DIR/.exit_status"
 }
 
+# e2e_wait_file FILE [WHAT]: until FILE exists and is not empty.
+e2e_wait_file() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    while [ ! -s "$1" ]; do
+        [ $SECONDS -ge $deadline ] && e2e_fail "${2:-$1 was not written}"
+        sleep 0.05
+    done
+}
+
 # e2e_open_file [NAME]: at the file prompt, types NAME and presses Enter (Enter alone
 # without a NAME: ADDRESS.FIL).
 e2e_open_file() {

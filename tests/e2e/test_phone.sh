@@ -116,11 +116,7 @@ while time.time() < end and not os.path.exists(os.path.join(d, "stop")):
 PY
 helper=$!
 trap 'kill $helper 2>/dev/null; e2e_cleanup' EXIT
-deadline=$((SECONDS + E2E_TIMEOUT))
-while [ ! -s "$pty_dir/name" ]; do
-    [ $SECONDS -ge $deadline ] && e2e_fail "the pseudo-terminal helper did not start"
-    sleep 0.05
-done
+e2e_wait_file "$pty_dir/name" "the pseudo-terminal helper did not start"
 slave=$(cat "$pty_dir/name")
 e2e_start TELVARA_COM1="$slave"
 open_phone_mode
@@ -131,11 +127,7 @@ e2e_send Enter
 e2e_wait_for "Pickup Phone"
 wait_file "$pty_dir/out" "$command\r"
 touch "$pty_dir/ask"
-deadline=$((SECONDS + E2E_TIMEOUT))
-while [ ! -s "$pty_dir/attrs" ]; do
-    [ $SECONDS -ge $deadline ] && e2e_fail "the line settings were not read"
-    sleep 0.05
-done
+e2e_wait_file "$pty_dir/attrs" "the line settings were not read"
 e2e_expect_eq "$(cat "$pty_dir/attrs")" "2400 cs8 -parenb -cstopb -crtscts clocal -ixon -icanon -echo -opost" \
     "line settings after the dial"
 # A key within the ten seconds keeps the modem off hook; Esc then hangs up.

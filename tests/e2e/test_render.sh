@@ -77,6 +77,8 @@ expect_same_as_full_redraw "box removed"
 shown=$(settled)
 e2e_send C-z
 e2e_wait_for "Stopped"
+e2e_expect_eq "$(e2e_tmux display -p -t "$E2E_SESSION" '#{mouse_standard_flag}#{mouse_sgr_flag}')" "00" \
+    "the mouse is the terminal's while stopped"
 e2e_type "echo after-stop"
 e2e_send Enter
 e2e_wait_for "after-stop"
@@ -86,6 +88,8 @@ e2e_type "fg"
 e2e_send Enter
 e2e_wait_for "RECORDS: 31"
 e2e_expect_eq "$(settled)" "$shown" "screen after fg"
+e2e_expect_eq "$(e2e_tmux display -p -t "$E2E_SESSION" '#{mouse_standard_flag}#{mouse_sgr_flag}')" "11" \
+    "mouse reports again after fg"
 e2e_send Down
 expect_same_as_full_redraw "first key after fg"
 e2e_pass

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The terminal backend under a real terminal: code page 437 frames in UTF-8 and as
 # ASCII look-alikes in other locales, the notice on a terminal too small and the full
-# redraw when it is large again, the screen at the top left of a larger terminal, and
+# redraw when it is large again, the screen in the middle of a larger terminal, and
 # the terminal restored (modes and exit status) when a signal ends the program.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
@@ -69,13 +69,19 @@ e2e_expect_eq "$(cells 15 31 50)" "ab$(printf '%18s' '')" "prompt field after th
 e2e_send BSpace BSpace
 e2e_wait_gone "ab"
 
-# Larger: the 80 x 25 screen at the top left, blank beyond it.
+# Larger: the 80 x 25 screen in the middle (2 rows down, 10 columns in), blank around.
 resize 100 30
-e2e_wait_for "File Name or <ENTER>"
-e2e_expect_eq "$(cells 12 21 24)" "╔═══" "frame on a larger terminal"
-e2e_expect_eq "$(cells 12 81 100)" "$(printf '%20s' '')" "columns beyond the screen"
-e2e_expect_eq "$(e2e_row 27)" "" "rows beyond the screen"
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(cells 14 31 34)" = "╔═══" ]; do
+    [ $SECONDS -ge $deadline ] && e2e_fail "the frame is not in the middle of a larger terminal"
+    sleep 0.05
+done
+e2e_expect_eq "$(cells 14 1 10)" "$(printf '%10s' '')" "columns before the screen"
+e2e_expect_eq "$(cells 14 91 100)" "$(printf '%10s' '')" "columns beyond the screen"
+e2e_expect_eq "$(e2e_row 1)" "" "rows above the screen"
+e2e_expect_eq "$(e2e_row 28)" "" "rows below the screen"
 resize 80 25
+e2e_wait_row 12 "╔═══"
 
 # SIGTERM ends with 128 + 15 and the terminal restored.
 pid=$(program_pid)

@@ -106,6 +106,22 @@ TEST_F(RecordForm, StepMoves) {
     EXPECT_EQ(g_record_count, 8);
 }
 
+TEST_F(RecordForm, AClickOnAFieldMovesThereFieldByField) {
+    // The company (row 15), back up to the group, on to the second phone's number
+    // (which moves on to its kind when full) and down to the note.
+    const std::string keys = "Al Bo" + click_at(15, 30) + "Acme" + click_at(13, 60) + "grp" + click_at(19, 54) +
+                             "1212" + click_at(23, 30) + "memo" + click_at(1, 1) + click_at(23, 30, kMouseWheelUp) +
+                             kF10;
+    ASSERT_EQ(add_form(keys), 0);
+    EXPECT_EQ(headless_keys_left(), 0u);
+    const AddressRecord& r = last();
+    EXPECT_EQ(trimmed(r.name, 30), "Bo,Al");
+    EXPECT_EQ(trimmed(r.company, 40), "Acme");
+    EXPECT_EQ(trimmed(r.group, 9), "grp");
+    EXPECT_EQ(trimmed(r.phone[1].number, 4), "1212");
+    EXPECT_EQ(trimmed(r.note, 40), "memo") << "the wheel does not move between fields";
+}
+
 TEST_F(RecordForm, EscCancelsAfterSeveralFields) {
     fill_store({"Adams,Al"});
     EXPECT_EQ(add_form("John Smith" + enter() + "grp" + enter() + "Boss" + esc() + "left"), 1);

@@ -15,6 +15,7 @@
 #include "app/app_fixture.h"
 #include "config/config.h"
 #include "phone/phone.h"
+#include "phone/phone_entry.h"
 #include "platform/devices/serial_port.h"
 
 namespace phonetest {
@@ -23,12 +24,7 @@ using namespace apptest;
 
 inline void set_phone(AddressRecord* r, int i, const char* area, const char* exchange, const char* number,
                       char kind) {
-    PhoneEntry& e = r->phone[i];
-    std::memset(&e, ' ', sizeof e);
-    std::memcpy(e.area, area, std::strlen(area));
-    std::memcpy(e.exchange, exchange, std::strlen(exchange));
-    std::memcpy(e.number, number, std::strlen(number));
-    e.kind = kind;
+    r->phone[i] = phone_entry(area, exchange, number, kind);
 }
 
 // The screen as the user saw it when one key was about to be read.
@@ -62,6 +58,35 @@ inline int open_count(const std::filesystem::path& path) {
         if (std::filesystem::read_symlink(fd.path(), e2) == wanted) ++n;
     }
     return n;
+}
+
+// The box of a port or a dial command that failed, as the user saw it: red with a
+// black frame at rows 13-18, columns 15-65, the three lines and "Press any key".
+inline void expect_port_box(const Shot& s, const std::string& line1, const std::string& line2, const std::string& line3) {
+    EXPECT_EQ(s.text(13, 15, 51), "\xC9" + std::string(49, '\xCD') + "\xBB");
+    EXPECT_EQ(s.text(18, 15, 51), "\xC8" + std::string(49, '\xCD') + "\xBC");
+    auto row = [](const std::string& text) { return " " + text + std::string(48 - text.size(), ' '); };
+    EXPECT_EQ(s.text(14, 16, 49), row(line1));
+    EXPECT_EQ(s.text(15, 16, 49), row(line2));
+    EXPECT_EQ(s.text(16, 16, 49), row(line3));
+    EXPECT_EQ(s.text(17, 16, 49), row("Press any key"));
+    for (int r = 13; r <= 18; ++r)
+        for (int c = 15; c <= 65; ++c) {
+            ASSERT_EQ(s.bg(r, c), 4) << r << "," << c;
+            const bool frame = r == 13 || r == 18 || c == 15 || c == 65;
+            if (frame) {
+                ASSERT_EQ(s.colour(r, c), 0) << r << "," << c;
+            }
+        }
+    const std::string lines[] = {line1, line2, line3};
+    for (int i = 0; i < 3; ++i)
+        for (size_t c = 0; c < lines[i].size(); ++c) ASSERT_EQ(s.colour(14 + i, 17 + static_cast<int>(c)), 0) << i << "," << c;
+    for (int c = 17; c <= 21; ++c) EXPECT_EQ(s.colour(17, c), 0) << "\"Press\"";
+    for (int c = 22; c <= 29; ++c) EXPECT_EQ(s.colour(17, c), 31) << "\" any key\" blinks";
+    EXPECT_EQ(s.bg(12, 15), 1) << "nothing above the box";
+    EXPECT_EQ(s.bg(13, 14), 1) << "no shadow";
+    for (int r = 4; r <= 6; ++r)
+        for (int c = 65; c <= 79; ++c) ASSERT_EQ(s.bg(r, c), 7) << "no \"Pickup Phone\" at " << r << "," << c;
 }
 
 class PhoneTest : public AppTest {

@@ -1,22 +1,14 @@
 // The dial command, byte for byte, for each rule of how a telephone entry is dialed.
 #include <gtest/gtest.h>
 
+#include "phone/phone_entry.h"
+
 #include <cstring>
 #include <string>
 
 #include "phone/phone.h"
 
 namespace {
-
-PhoneEntry entry(const char* area, const char* exchange, const char* number) {
-    PhoneEntry e;
-    std::memset(&e, ' ', sizeof e);
-    std::memcpy(e.area, area, std::strlen(area));
-    std::memcpy(e.exchange, exchange, std::strlen(exchange));
-    std::memcpy(e.number, number, std::strlen(number));
-    e.kind = 'O';
-    return e;
-}
 
 struct DialCase {
     const char* what;
@@ -55,7 +47,7 @@ TEST(DialCommand, EveryRuleByteForByte) {
     for (const DialCase& c : kCases) {
         uint8_t out[kDialCommandMax + 8];
         std::memset(out, 0xEE, sizeof out);
-        int n = build_dial_command(entry(c.area, c.exchange, c.number), c.method, c.dialout, out);
+        int n = build_dial_command(phone_entry(c.area, c.exchange, c.number), c.method, c.dialout, out);
         std::string expected = std::string(c.expected) + "\r";
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), expected) << c.what;
         EXPECT_LE(n, kDialCommandMax) << c.what;

@@ -212,3 +212,75 @@ TEST_F(PhoneTest, APortOutsideOneToFourDialsNothingAndSaysSo) {
 
 }  // namespace
 }  // namespace phonetest
+
+namespace phonetest {
+namespace {
+
+TEST_F(PhoneTest, APortThatCannotBeOpenedIsToldBeforeTheLogPrompt) {
+    const auto fifo = std::filesystem::path(dir_) / "modem.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setenv("TELVARA_COM1", fifo.c_str(), 1);
+    f6(kEnter + "q" + kEsc);
+    expect_port_box(before(1), "COM1 cannot be used: nothing was dialed.", fifo.string(), "No program reads from it.");
+    // The key that closes it brings the card back, with the entry highlighted.
+    const Shot& after = before(2);
+    EXPECT_EQ(after.text(13, 20, 10), "Smith,John");
+    expect_highlighted(after, 19, 18, "1(416)555-1234(O)");
+    EXPECT_EQ(after.bg(14, 15), 1);
+}
+
+TEST_F(PhoneTest, APortThatTakesNoBytesIsToldInsteadOfPickupPhone) {
+    // A FIFO whose reader reads nothing, filled to the brim; a logged call.
+    const auto fifo = std::filesystem::path(dir_) / "modem.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    while (write(filler, block.data(), 1) > 0) {
+    }
+    close(filler);
+    setenv("TELVARA_COM1", fifo.c_str(), 1);
+    f6(kEnter + "y" + "q" + kEnter + "q" + kEsc);
+    close(reader);
+    expect_port_box(before(2), "COM1 cannot be used: nothing was dialed.", fifo.string(), "It takes no bytes.");
+    // No connect prompt follows and no log is started; the next Enter asks again.
+    const Shot& after = before(3);
+    EXPECT_EQ(after.text(13, 20, 10), "Smith,John");
+    EXPECT_NE(after.text(14, 29, 5), "Press") << "a connect prompt";
+    EXPECT_FALSE(exists(std::string(dir_) + "/PHONE.LOG"));
+    EXPECT_EQ(before(4).text(14, 29, 18), "Log Telephone Call");
+}
+
+int g_socat_master = -1;
+std::filesystem::path g_socat_link;
+void socat_ends(size_t position) {
+    capture(position);
+    if (position == 2 + 6) {  // the third Enter, ten seconds after the dial
+        close(g_socat_master);
+        std::filesystem::remove(g_socat_link);
+    }
+}
+
+TEST_F(PhoneTest, AVanishedPtyLinkIsToldAndNeverMadeIntoAFile) {
+    // COM1 at a link to a pty, as socat makes it; the call goes out, then socat ends.
+    const auto link = std::filesystem::path(dir_) / "ttyV0";
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
+    setenv("TELVARA_COM1", link.c_str(), 1);
+    g_socat_master = master;
+    g_socat_link = link;
+    headless_set_read_hook(socat_ends);
+    f6(kEnter + kEnter + no_key_for(10) + kEnter + "q" + kEsc);
+    expect_port_box(before(7), "COM1 cannot be used: nothing was dialed.", link.string(),
+                    "The terminal that was there has gone.");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link))) << "a file was made at the link's path";
+}
+
+}  // namespace
+}  // namespace phonetest

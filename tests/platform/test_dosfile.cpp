@@ -363,7 +363,7 @@ TEST_F(DosFileTest, HostPathFindsItsLastPartWithoutRegardToCase) {
 TEST(PlatformUsage, ListsEveryHostVariable) {
     std::string text = platform_usage_variables();
     for (const char* name : {"TELVARA_DRIVE_A", "TELVARA_DRIVE_Z", "TELVARA_COM1", "TELVARA_COM4", "TELVARA_LPT1",
-                             "/dev/ttyS0", "/dev/usb/lp0", "/dev/lp0"})
+                             "TELVARA_MOUSE", "/dev/ttyS0", "/dev/usb/lp0", "/dev/lp0"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 

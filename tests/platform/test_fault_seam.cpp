@@ -98,11 +98,13 @@ TEST_F(FaultSeam, SerialPortOpenAndWritesGoThroughTheFaults) {
     EXPECT_FALSE(serial_init(1));
     platform_reset_faults();
     ASSERT_TRUE(serial_init(1));
-    serial_send(1, 'A');
-    g_faults.write_budget = 0;  // a port that takes nothing drops the byte
-    serial_send(1, 'B');
+    const uint8_t bytes[] = {'A', 'B', 'C'};
+    EXPECT_TRUE(serial_write(1, bytes, 1));
+    g_faults.write_budget = 0;  // a port that takes nothing fails, and says so
+    EXPECT_FALSE(serial_write(1, bytes + 1, 1));
+    EXPECT_STRNE(serial_fault(1), "");
     g_faults.write_budget = -1;
-    serial_send(1, 'C');
+    EXPECT_TRUE(serial_write(1, bytes + 2, 1));
     EXPECT_EQ(read("COM1"), "AC");
 }
 

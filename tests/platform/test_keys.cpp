@@ -8,7 +8,9 @@
 
 namespace {
 
-// Feeds the script and returns every DOS byte it gave, as hex pairs.
+// Feeds the script and returns every DOS byte it gave, as hex pairs, and every mouse
+// report as "mouse BUTTON COL,ROW" with "+shift", "+alt", "+ctrl", "+motion" and
+// "up" for a release.
 std::string decode(const std::u32string& script) {
     KeyDecoder decoder{};
     std::string out;
@@ -19,10 +21,20 @@ std::string decode(const std::u32string& script) {
             out += kHex[k.bytes[i] >> 4];
             out += kHex[k.bytes[i] & 15];
         }
+        if (k.has_mouse) {
+            const MouseReport& m = k.mouse;
+            if (!out.empty()) out += ' ';
+            out += "mouse " + std::to_string(m.button) + " " + std::to_string(m.col) + "," + std::to_string(m.row);
+            if (m.shift) out += " +shift";
+            if (m.alt) out += " +alt";
+            if (m.ctrl) out += " +ctrl";
+            if (m.motion) out += " +motion";
+            if (!m.press) out += " up";
+        }
     };
     for (size_t i = 0; i < script.size(); ++i) {
-        if (script[i] == U'<' && script.find(U'>', i) != std::u32string::npos && i + 1 < script.size() &&
-            script[i + 1] != U'>') {
+        const bool named = script.compare(i, 4, U"<KEY") == 0 || script.compare(i, 7, U"<pause>") == 0;
+        if (named && script.find(U'>', i) != std::u32string::npos) {
             size_t end = script.find(U'>', i);
             std::string name(script.begin() + static_cast<long>(i) + 1, script.begin() + static_cast<long>(end));
             emit(name == "pause" ? key_decode_pause(&decoder) : key_decode_named(&decoder, name.c_str()));
@@ -92,7 +104,7 @@ TEST(KeyDecoder, SequencesTheDatabaseDoesNotKnowAreDroppedWhole) {
     } cases[] = {
         {U"\x1b[F\x1b[H", ""},                  // End and Home of another terminal type
         {U"\x1b[1;5Fx", "78"},                   // parameters, then the next key as it is
-        {U"\x1b[15~\x1b[<0;12;5M", ""},          // a function key, a mouse report
+        {U"\x1b[15~\x1b[?1;2c", ""},             // a function key, a device report
         {U"\x1bOHq", "71"},                      // keypad form (SS3)
         {U"\x1bO<pause>", "00 18"},              // Esc O alone is still Alt with O
         {U"\x1bo", "00 18"},
@@ -108,6 +120,55 @@ TEST(KeyDecoder, SequencesTheDatabaseDoesNotKnowAreDroppedWhole) {
     // A broken sequence cannot swallow a long paste that follows it.
     std::u32string paste = U"\x1b[" + std::u32string(kMaxSequenceBytes, U'1') + U"abc";
     EXPECT_EQ(decode(paste), "61 62 63");
+}
+
+TEST(KeyDecoder, MouseReportsInTheSgrForm) {
+    struct Case {
+        const char32_t* script;
+        const char* out;
+    } cases[] = {
+        {U"\x1b[<0;12;5M", "mouse 0 12,5"},                    // left button pressed
+        {U"\x1b[<0;12;5m", "mouse 0 12,5 up"},                 // and let go
+        {U"\x1b[<1;1;1M\x1b[<2;80;25M", "mouse 1 1,1 mouse 2 80,25"},
+        {U"\x1b[<64;3;4M\x1b[<65;3;4M", "mouse 4 3,4 mouse 5 3,4"},  // the wheel
+        {U"\x1b[<66;3;4M\x1b[<128;3;4M", "mouse 6 3,4 mouse 8 3,4"},
+        {U"\x1b[<4;7;8M", "mouse 0 7,8 +shift"},
+        {U"\x1b[<8;7;8M", "mouse 0 7,8 +alt"},
+        {U"\x1b[<16;7;8M", "mouse 0 7,8 +ctrl"},
+        {U"\x1b[<80;7;8M", "mouse 4 7,8 +ctrl"},               // Ctrl with the wheel
+        {U"\x1b[<35;7;8M", "mouse 3 7,8 +motion"},
+        {U"\x1b[<0;100;31M", "mouse 0 100,31"},                 // a large terminal
+        {U"a\x1b[<0;2;3Mb", "61 mouse 0 2,3 62"},               // between typed keys
+        {U"\x1b[<0;2;3M\x1b<pause>", "mouse 0 2,3 1B"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.script), c.out) << c.out;
+}
+
+TEST(KeyDecoder, CutOrMalformedMouseReportsAreDroppedWhole) {
+    struct Case {
+        const char32_t* script;
+        const char* out;
+    } cases[] = {
+        {U"\x1b[<0;12;5<pause>x", "78"},           // cut by a pause
+        {U"\x1b[<0;12<pause>;5M", "3B 35 4D"},     // what follows the pause is typed text
+        {U"\x1b[<0;12<KEY_UP>", "00 48"},          // cut by another key
+        {U"\x1b[<0;12\x1b[<0;1;2M", "mouse 0 1,2"},  // cut by the next report
+        {U"\x1b[<0;12\ra", "0D 61"},              // broken by a control byte
+        {U"\x1b[<0;12M", ""},                      // two numbers only
+        {U"\x1b[<0;1;2;3M", ""},                   // four numbers
+        {U"\x1b[<;1;2M\x1b[<0;;2M\x1b[<0;1;M", ""},  // an empty number
+        {U"\x1b[<0;0;2M\x1b[<0;2;0M", ""},        // no column 0 or row 0
+        {U"\x1b[<0;1;2X\x1b[<0:1;2M", ""},        // another final byte, a colon
+        {U"\x1b[<256;1;2M\x1b[<0;10000;2M", ""},  // out of range
+        {U"\x1b[<0;99999999999999999999;2Mq", "71"},  // no overflow
+        {U"\x1b[M !!x", "78"},                     // the old form with its three bytes
+        {U"\x1b[M <pause>x", "78"},               // cut short: a pause ends it
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.script), c.out) << c.out;
+    // A report longer than a control sequence may be ends there: the bytes after
+    // that count as keys again.
+    std::u32string longer = U"\x1b[<" + std::u32string(kMaxSequenceBytes, U'1') + U"ab";
+    EXPECT_EQ(decode(longer), "31 61 62");
 }
 
 TEST(KeyDecoder, EveryLetterHasItsPcScanCode) {

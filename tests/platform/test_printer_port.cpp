@@ -10,10 +10,15 @@
 
 #include <linux/lp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "platform/devices/printer_port.h"
 #include "platform/headless/headless.h"
+#include "platform/host/quit.h"
 
 namespace {
 
@@ -220,11 +225,99 @@ TEST_F(PrinterJob, BlankCommandCannotStart) {
     EXPECT_EQ(printer_end_job(), 0);
 }
 
-TEST_F(PrinterJob, CommandThatDoesNotEndIsStoppedAfterTheLimit) {
-    g_lpt_busy_limit_ms = 300;
-    use(LptTargetKind::command, "exec sleep 100");
-    ASSERT_EQ(printer_status(), kLptReady);
-    EXPECT_EQ(printer_end_job() & kLptTimeOut, kLptTimeOut);
+// A command whose shell stays and has a child of its own; the child's pid in a file.
+// With ignore_term, both ignore SIGTERM.
+std::string sleeper(const std::string& dir, bool ignore_term = false) {
+    return std::string(ignore_term ? "trap '' TERM; " : "") + "sleep 100000 & echo $! > '" + dir + "/sleeper.pid'; wait";
+}
+
+// The pid in the file, once the command has written it.
+pid_t pid_in(const std::string& path) {
+    for (int i = 0; i < 300; ++i) {
+        std::ifstream in(path);
+        long pid = 0;
+        if (in >> pid && pid > 0) return static_cast<pid_t>(pid);
+        usleep(10000);
+    }
+    return -1;
+}
+
+// A process is gone when it is not there or only a zombie (of init) is left of it;
+// given a moment, since a killed grandchild is reaped by others.
+bool gone(pid_t pid) {
+    for (int i = 0; i < 300; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// No child of this process is left unreaped.
+bool no_children() {
+    errno = 0;
+    return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+TEST_F(PrinterJob, ACommandStoppedGoesWithAllItStarted) {
+    // A command that does not end after its job is stopped at the limit. One that
+    // reads nothing fills the pipe and the job times out; the user gives up at the
+    // failure prompt, which must not wait the (long) limit out. Either way its whole
+    // process group goes, also when it ignores SIGTERM.
+    for (bool given_up : {false, true}) {
+        for (bool ignore_term : {false, true}) {
+            g_lpt_busy_limit_ms = 300;
+            use(LptTargetKind::command, sleeper(dir, ignore_term));
+            ASSERT_EQ(printer_status(), kLptReady);
+            const pid_t child = pid_in(dir + "/sleeper.pid");
+            ASSERT_GT(child, 0);
+            if (given_up) {
+                put(std::string(200000, 'x'));
+                EXPECT_EQ(printer_status(), kLptNotBusy | kLptTimeOut);
+                g_lpt_busy_limit_ms = 600000;
+                printer_cancel_job();
+                EXPECT_EQ(printer_end_job(), 0) << "the job is over";
+            } else {
+                EXPECT_EQ(printer_end_job() & kLptTimeOut, kLptTimeOut) << ignore_term;
+            }
+            EXPECT_TRUE(gone(child)) << "the command's own child is left running; given up " << given_up
+                                     << ", ignore TERM " << ignore_term;
+            EXPECT_TRUE(no_children());
+            unlink((dir + "/sleeper.pid").c_str());
+        }
+    }
+}
+
+TEST_F(PrinterJob, TheProgramsEndStopsACommandStillRunning) {
+    // A quit signal at the failure prompt ends the program in the middle of a job: the
+    // wait for a command that takes nothing gives way to it, and the command goes too.
+    struct Case {
+        const char* what;
+        int code;
+    } cases[] = {{"normal end", 0}, {"quit signal", 128 + SIGTERM}};
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                g_lpt_busy_limit_ms = 600000;
+                use(LptTargetKind::command, sleeper(dir));
+                if (printer_status() != kLptReady || pid_in(dir + "/sleeper.pid") < 0) std::_Exit(99);
+                if (c.code != 0) {
+                    platform_note_quit(SIGTERM);
+                    put(std::string(200000, 'x'));  // returns at once with the quit pending
+                    platform_check_quit();
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(c.code), "")
+            << c.what;
+        const pid_t child = pid_in(dir + "/sleeper.pid");
+        ASSERT_GT(child, 0) << c.what;
+        EXPECT_TRUE(gone(child)) << c.what;
+        unlink((dir + "/sleeper.pid").c_str());
+    }
 }
 
 TEST_F(PrinterJob, CommandThatStopsReadingTimesOut) {
@@ -233,7 +326,7 @@ TEST_F(PrinterJob, CommandThatStopsReadingTimesOut) {
     ASSERT_EQ(printer_status(), kLptReady);
     put(std::string(200000, 'x'));  // fills the pipe, then waits the limit out
     EXPECT_EQ(printer_status(), kLptNotBusy | kLptTimeOut);
-    printer_end_job();
+    printer_cancel_job();
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ struct CapsOptions {
     bool rep = true;
     int term_rows = kScreenRows;
     int term_cols = kScreenCols;
+    int row_offset = 0;  // where the screen stands in the terminal
+    int col_offset = 0;
 };
 
 // An xterm-like terminal. Printable ASCII stands for itself, every other byte for a
@@ -44,14 +46,14 @@ RenderCaps make_caps(const CapsOptions& o = {}) {
     auto csi = [](int n, const char* final) { return "\x1b[" + std::to_string(n) + final; };
     for (int r = 1; r <= kScreenRows; ++r)
         for (int c = 1; c <= kScreenCols; ++c)
-            caps.cup[r][c] = "\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "H";
+            caps.cup[r][c] = "\x1b[" + std::to_string(r + o.row_offset) + ";" + std::to_string(c + o.col_offset) + "H";
     for (int c = 1; c <= kScreenCols; ++c) {
-        caps.hpa[c] = csi(c, "G");
+        caps.hpa[c] = csi(c + o.col_offset, "G");
         caps.cuf[c] = csi(c, "C");
         caps.cub[c] = csi(c, "D");
     }
     for (int r = 1; r <= kScreenRows; ++r) {
-        caps.vpa[r] = csi(r, "d");
+        caps.vpa[r] = csi(r + o.row_offset, "d");
         caps.cud[r] = csi(r, "B");
         caps.cuu[r] = csi(r, "A");
     }
@@ -79,6 +81,8 @@ RenderCaps make_caps(const CapsOptions& o = {}) {
     caps.xenl = o.xenl;
     caps.term_rows = o.term_rows;
     caps.term_cols = o.term_cols;
+    caps.row_offset = o.row_offset;
+    caps.col_offset = o.col_offset;
     if (o.rmam) {
         caps.rmam = "\x1b[?7l";
         caps.smam = "\x1b[?7h";
@@ -400,6 +404,23 @@ TEST_F(RenderTest, BottomRightCornerIsWrittenWithoutScrolling) {
     EXPECT_EQ(update(insert_only, before, after), "\x1b[25;79HY\bZ\b\x1b[4hY\x1b[4l");
 }
 
+TEST_F(RenderTest, AScreenInTheMiddleOfALargerTerminalMovesOnlyToItsOwnCells) {
+    caps = make_caps({.term_rows = 31, .term_cols = 100, .row_offset = 3, .col_offset = 10});
+    TermState state;
+    std::string out;
+    render_update(caps, nullptr, after, false, 1, 1, &state, &out);
+    // The clear leaves the cursor at the terminal's home, outside the screen.
+    const std::string start = "\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[4;11H";
+    EXPECT_EQ(out.substr(0, start.size()), start);
+    // No carriage return and no home: both land outside the screen.
+    after[0][79].ch = 'X';
+    after[1][0].ch = 'Y';
+    after[9][0].ch = 'Z';
+    const std::string bytes = update(caps, before, after);
+    EXPECT_EQ(bytes.find('\r'), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\x1b[H"), std::string::npos) << bytes;
+}
+
 TEST_F(RenderTest, FullRepaintClearsAndSendsEveryCell) {
     TermState state;  // nothing known
     std::string out;
@@ -423,6 +444,12 @@ TEST(RenderModel, EverySequenceOfScreensEndsExactlyRight) {
         {.cud1_returns = true},
         {.term_rows = 30, .term_cols = 100},
         {.colours = 8, .xenl = false, .cud1_returns = true, .term_cols = 81},
+        // The screen away from the terminal's first row and column, and once with its
+        // bottom right corner on the terminal's.
+        {.term_rows = 31, .term_cols = 100, .row_offset = 3, .col_offset = 10},
+        {.colours = 8, .cud1_returns = true, .term_rows = 28, .term_cols = 83, .row_offset = 1, .col_offset = 1},
+        {.xenl = false, .term_rows = 26, .term_cols = 81, .row_offset = 1, .col_offset = 1},
+        {.xenl = false, .rmam = false, .term_rows = 27, .term_cols = 82, .row_offset = 2, .col_offset = 2},
     };
     const uint8_t attrs[] = {0x07, 0x1F, 0x1E, 0x17, 0x4F, 0x70, 0x9F, 0xF4, 0x8E, 0x00, 0x71};
     for (size_t k = 0; k < std::size(kinds); ++k) {
@@ -456,18 +483,22 @@ TEST(RenderModel, EverySequenceOfScreensEndsExactlyRight) {
             term.play(out);
             std::memcpy(shown, cells, sizeof cells);
             ASSERT_FALSE(term.scrolled) << "kind " << k << " step " << step;
-            for (int r = 0; r < kScreenRows; ++r)
-                for (int c = 0; c < kScreenCols; ++c)
-                    ASSERT_EQ(term.grid[r][c], expected_look(o, cells[r][c]))
-                        << "kind " << k << " step " << step << " cell " << r + 1 << "," << c + 1;
+            // The screen at its offset, and nothing drawn around it.
+            for (int r = 0; r < o.term_rows; ++r)
+                for (int c = 0; c < o.term_cols; ++c) {
+                    const int sr = r - o.row_offset, sc = c - o.col_offset;
+                    const bool inside = sr >= 0 && sr < kScreenRows && sc >= 0 && sc < kScreenCols;
+                    ASSERT_EQ(term.grid[r][c], inside ? expected_look(o, cells[sr][sc]) : Shown{})
+                        << "kind " << k << " step " << step << " terminal cell " << r + 1 << "," << c + 1;
+                }
             if (show) {
-                EXPECT_EQ(term.r, to_row) << "kind " << k << " step " << step;
-                EXPECT_EQ(term.c, to_col) << "kind " << k << " step " << step;
+                EXPECT_EQ(term.r, to_row + o.row_offset) << "kind " << k << " step " << step;
+                EXPECT_EQ(term.c, to_col + o.col_offset) << "kind " << k << " step " << step;
             }
             if (state.pos_known) {
                 ASSERT_FALSE(term.pending) << "kind " << k << " step " << step;
-                ASSERT_EQ(term.r, state.row) << "kind " << k << " step " << step;
-                ASSERT_EQ(term.c, state.col) << "kind " << k << " step " << step;
+                ASSERT_EQ(term.r, state.row + o.row_offset) << "kind " << k << " step " << step;
+                ASSERT_EQ(term.c, state.col + o.col_offset) << "kind " << k << " step " << step;
             }
         }
     }

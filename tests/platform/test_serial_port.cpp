@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,8 +50,8 @@ std::string slurp(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void send_text(int port, const std::string& text) {
-    for (char c : text) serial_send(port, static_cast<uint8_t>(c));
+bool send_text(int port, const std::string& text) {
+    return serial_write(port, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 class SerialPort : public ::testing::Test {
@@ -159,14 +160,88 @@ TEST_F(SerialPort, AFileIsAppendedToAndAMissingOneCreatedOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(SerialPort, APortThatCannotBeOpenedTakesTheBytesSilently) {
-    for (const std::string& path : {(dir / "no-such-dir" / "modem").string(), dir.string()}) {
-        setenv("TELVARA_COM1", path.c_str(), 1);
-        EXPECT_FALSE(serial_init(1)) << path;
-        send_text(1, "ATH\r");
+TEST_F(SerialPort, APortThatCannotBeOpenedSaysWhyAndIsNeverCreatedThroughALink) {
+    const auto fifo = dir / "modem.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto link = dir / "ttyV0";
+    ASSERT_EQ(symlink((dir / "gone").c_str(), link.c_str()), 0);
+    struct Case {
+        std::string path;
+        const char* fault;
+    } cases[] = {
+        {(dir / "no-such-dir" / "modem").string(), "No such file or directory."},
+        {dir.string(), "Is a directory."},
+        {fifo.string(), "No program reads from it."},  // a FIFO that nobody reads
+        {link.string(), "It is a link that leads nowhere."},
+    };
+    for (const Case& c : cases) {
+        setenv("TELVARA_COM1", c.path.c_str(), 1);
+        EXPECT_FALSE(serial_init(1)) << c.path;
+        EXPECT_STREQ(serial_fault(1), c.fault) << c.path;
+        EXPECT_FALSE(send_text(1, "ATH\r")) << c.path;
+        EXPECT_STREQ(serial_fault(1), c.fault) << c.path;
         serial_close(1);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-dir"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone")) << "the link's target was created";
+}
+
+TEST_F(SerialPort, APtyWhoseOtherSideClosedFailsAndItsPathNeverBecomesAFile) {
+    // As socat leaves it: a link to the pty's slave side, both gone when it ends.
+    const auto link = dir / "ttyV0";
+    {
+        Pty pty;
+        ASSERT_FALSE(pty.slave.empty());
+        ASSERT_EQ(symlink(pty.slave.c_str(), link.c_str()), 0);
+        setenv("TELVARA_COM1", link.c_str(), 1);
+        ASSERT_TRUE(serial_init(1));
+        ASSERT_TRUE(send_text(1, "ATDT5551234\r"));
+        EXPECT_EQ(pty.drain(), "ATDT5551234\r");
+    }
+    // The master is closed: the open port takes nothing any more.
+    EXPECT_FALSE(send_text(1, "ATH\r"));
+    EXPECT_STREQ(serial_fault(1), "Input/output error.");
+    // Then the link goes too: the next dial must not make a file there.
+    std::filesystem::remove(link);
+    EXPECT_FALSE(serial_init(1));
+    EXPECT_STREQ(serial_fault(1), "The terminal that was there has gone.");
+    EXPECT_FALSE(send_text(1, "ATDT5551234\r"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link))) << "a file was made at the link's path";
+}
+
+TEST_F(SerialPort, AFifoThatStallsOrLosesItsReaderFailsWithoutHangingOrEndingTheProgram) {
+    const auto fifo = dir / "modem.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    setenv("TELVARA_COM1", fifo.c_str(), 1);
+    ASSERT_TRUE(serial_init(1));
+    ASSERT_TRUE(send_text(1, "ATDT5551234\r"));
+    // A reader that reads no more: the FIFO is filled up to the brim.
+    int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'x');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    while (write(filler, block.data(), 1) > 0) {
+    }
+    close(filler);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(send_text(1, "ATDT9,14165551234\r"));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    RecordProperty("stalled_send_ms", static_cast<int>(took.count()));
+    EXPECT_STREQ(serial_fault(1), "It takes no bytes.");
+    // The reader goes: the next dial opens the FIFO again and finds nobody; a FIFO
+    // that loses its reader while open does not end the program (SIGPIPE).
+    close(reader);
+    EXPECT_FALSE(send_text(1, "ATH\r"));
+    EXPECT_STREQ(serial_fault(1), "No program reads from it.");
+    reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(serial_init(1));
+    close(reader);
+    EXPECT_FALSE(send_text(1, "ATH\r"));
+    EXPECT_STREQ(serial_fault(1), "No program reads from it.");
 }
 
 TEST_F(SerialPort, OnlyPortsOneToFourExistWithTheirDefaultDevices) {
@@ -174,7 +249,7 @@ TEST_F(SerialPort, OnlyPortsOneToFourExistWithTheirDefaultDevices) {
         EXPECT_FALSE(serial_port_exists(port));
         EXPECT_EQ(serial_port_path(port), nullptr);
         EXPECT_FALSE(serial_init(port));
-        serial_send(port, 'A');
+        EXPECT_FALSE(send_text(port, "A"));
         serial_close(port);
     }
     EXPECT_STREQ(serial_port_path(1), "/dev/ttyS0");

@@ -8,7 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "platform/host/dosfile.h"
 #include "platform/headless/faults.h"
@@ -23,6 +27,15 @@
 #include "key_names.h"
 
 namespace {
+
+// A process of which only its exit status is left, waiting for its parent.
+bool zombie(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
 
 const std::string kLabelEnd = std::string("\x1bP\x1b" "C\x42\x1b" "2\x12");
 
@@ -211,6 +224,32 @@ TEST_F(PrintMenu, CancelStopsTheJobWithNothingMoreSent) {
     EXPECT_EQ(printer.bytes, kLargeStart + "  " + pad("Acme Ltd", 40) + "\r\n");
     EXPECT_EQ(printer.status_queries, 3u);
     EXPECT_EQ(printer.jobs_ended, 1);
+}
+
+TEST_F(PrintMenu, EscAtThePromptStopsASpoolerThatTakesNothingAtOnce) {
+    // A spooler that never reads and never ends: the job fills its pipe and times out,
+    // and Esc at the failure prompt ends the command with everything it started,
+    // there and then.
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "Zed" + std::to_string(1000 + i) + ",Al";
+        append_record(make_print_record({name.c_str(), "A company of some length", "1 Long Street", "", "Toronto",
+                                         "ON", "M5J2N8"}));
+    }
+    const std::string pid_file = path("spooler.pid");
+    const PrinterSink spooler =
+        lpt_target_sink({LptTargetKind::command, "sleep 100000 & echo $! > '" + pid_file + "'; wait"});
+    printer_set_sink(&spooler);
+    g_lpt_busy_limit_ms = 300;
+    run(kDown + kDown + kEnter + kEnter + kEsc);
+    g_lpt_busy_limit_ms = 30000;
+    std::ifstream in(pid_file);
+    long child = 0;
+    ASSERT_TRUE(in >> child);
+    EXPECT_NE(kill(static_cast<pid_t>(child), 0) == 0 && !zombie(static_cast<pid_t>(child)), true)
+        << "the spooler's child is still running";
+    errno = 0;
+    EXPECT_TRUE(waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) << "the spooler was not reaped";
+    EXPECT_EQ(headless_text(13, 20, 9), "Brown,Bob") << headless_dump();
 }
 
 TEST_F(PrintMenu, RetryAfterTheFaultGoesOn) {

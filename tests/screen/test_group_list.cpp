@@ -12,6 +12,7 @@
 #include "platform/core/keycodes.h"
 #include "records/store.h"
 #include "screen/clock.h"
+#include "screen/click_map.h"
 #include "screen/group_list.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"
@@ -115,6 +116,21 @@ TEST_F(GroupList, ThreeGroupsBellsAtBothEndsAndChoiceWithEnter) {
     EXPECT_EQ(headless_bell_count(), 3);
     expect_area_grey();
     expect_field_restored();
+}
+
+TEST_F(GroupList, AClickTakesTheGroupAndTheWheelMoves) {
+    fill_groups({"Work", "Family", "Club"});
+    open_field();
+    // The field's own clicks are back once the list has gone.
+    click_list_set(click_list_rows(19, 25, 33, 1, 0));
+    headless_set_keys(click_at(7, 72));
+    EXPECT_STREQ(group_pick_list(9), "Work     ");
+    EXPECT_EQ(click_list_get().count, 1);
+    expect_field_restored();
+    // Below the last group nothing; the wheel moves as Down.
+    headless_set_keys(click_at(8, 72) + click_at(1, 1, kMouseWheelDown) + "\r");
+    EXPECT_STREQ(group_pick_list(9), "Family   ");
+    EXPECT_EQ(headless_keys_left(), 0u);
 }
 
 TEST_F(GroupList, EscReturnsAnEmptyText) {

@@ -43,6 +43,19 @@ void expect_entry(int i, int colour, int background) {
 const std::string kUp = ext(kScanUp), kDown = ext(kScanDown), kPgUp = ext(kScanPgUp), kPgDn = ext(kScanPgDn);
 const std::string kF10 = ext(kScanF10), kEnter = "\r", kEsc = "\x1b";
 
+TEST_F(Option, AClickMovesToTheEntryAndTakesIt) {
+    for (int pgup_flag : {0, 1}) {
+        EXPECT_EQ(choose(click_at(kTop + 3, kLeft + 5), pgup_flag), 2);
+        expect_entry(2, kWhite, kRed);
+        EXPECT_EQ(choose(kDown + kDown + click_at(kTop + 1, kRight - 1), pgup_flag), 0);
+        // The frame is no entry; the wheel is Down and Up.
+        EXPECT_EQ(choose(click_at(kTop, kLeft + 5) + click_at(kBottom, kLeft + 5) + kEsc, pgup_flag), kOptionEsc);
+        EXPECT_EQ(headless_keys_left(), 0u);
+        EXPECT_EQ(choose(click_at(1, 1, kMouseWheelDown) + "\r", pgup_flag), 1);
+        EXPECT_EQ(choose(click_at(1, 1, kMouseWheelUp) + "\r", pgup_flag), 2);
+    }
+}
+
 TEST_F(Option, DrawsTheFramedListOnGrey) {
     choose(kEsc, 0);
     EXPECT_EQ(headless_text(kTop, kLeft, 11), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");

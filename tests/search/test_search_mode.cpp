@@ -41,6 +41,17 @@ TEST_F(SearchTest, NameSearchShowsTheFirstFoundAndLeavesTheScreenForMainMode) {
     EXPECT_EQ(headless_bell_count(), 0);
 }
 
+TEST_F(SearchTest, ClicksChooseTheFieldAndMoveThroughTheFoundRecords) {
+    // "Company" in the field choice (Name on row 7): moved to and taken; then the card
+    // behind the front one.
+    EXPECT_EQ(run(click_at(10, 72) + "smith\r" + click_at(11, 30) + kEsc), 6);
+    EXPECT_EQ(found_list(), (std::vector<int>{1, 6}));
+    // "," finds eight: the third card behind is the fourth found, the wheel one on.
+    EXPECT_EQ(run(choose(0) + ",\r" + click_at(7, 30) + kEsc), 4);
+    EXPECT_EQ(run(choose(0) + ",\r" + click_at(7, 30) + click_at(20, 30, kMouseWheelDown) + kEsc), 5);
+    EXPECT_EQ(headless_keys_left(), 0u);
+}
+
 TEST_F(SearchTest, MovingThroughTheResults) {
     // "," is in every name: records 1 to 5 and 7 to 9, eight found.
     struct Case {

@@ -41,7 +41,7 @@ constexpr NamedByte kNamedBytes[] = {
 constexpr const char* kLetterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
 constexpr int kLetterRowStart[] = {0x10, 0x1E, 0x2C};
 
-KeyBytes none() { return KeyBytes{{0, 0, 0, 0}, 0}; }
+KeyBytes none() { return KeyBytes{{0, 0, 0, 0}, 0, false, MouseReport{}}; }
 
 void add(KeyBytes* out, int byte) { out->bytes[out->count++] = static_cast<uint8_t>(byte); }
 
@@ -55,10 +55,49 @@ KeyBytes release_held(KeyDecoder* decoder) {
         add(&out, 0);
         add(&out, kScanAltO);
     }
-    decoder->esc_pending = false;
-    decoder->sequence = 0;
-    decoder->sequence_length = 0;
+    *decoder = KeyDecoder{};
     return out;
+}
+
+// The largest button number of a report: the buttons, wheel and extra buttons with
+// Shift, Alt, Ctrl and motion.
+constexpr int kMaxMouseButton = 255;
+
+// The report whose final byte is ch, or nothing when it is malformed.
+KeyBytes finish_mouse(const KeyDecoder& d, char32_t ch) {
+    KeyBytes out = none();
+    const bool complete = !d.mouse_bad && d.mouse_params == 3 && d.mouse_digits > 0;
+    if (!complete || (ch != 'M' && ch != 'm')) return out;
+    const int b = d.mouse_value[0];
+    if (b > kMaxMouseButton || d.mouse_value[1] < 1 || d.mouse_value[2] < 1) return out;
+    out.has_mouse = true;
+    MouseReport& m = out.mouse;
+    m.button = (b & 3) + ((b & 64) != 0 ? kMouseWheelUp : 0) + ((b & 128) != 0 ? 8 : 0);
+    m.shift = (b & 4) != 0;
+    m.alt = (b & 8) != 0;
+    m.ctrl = (b & 16) != 0;
+    m.motion = (b & 32) != 0;
+    m.press = ch == 'M';
+    m.col = d.mouse_value[1];
+    m.row = d.mouse_value[2];
+    return out;
+}
+
+// A parameter byte of a mouse report: digits and the semicolons between the three
+// numbers; any other makes the report malformed.
+void take_mouse_byte(KeyDecoder* d, char32_t ch) {
+    if (ch >= '0' && ch <= '9') {
+        if (d->mouse_params == 0) d->mouse_params = 1;
+        ++d->mouse_digits;
+        int& value = d->mouse_value[d->mouse_params - 1];
+        if (!d->mouse_bad) value = value * 10 + static_cast<int>(ch - '0');
+        if (value > kMaxMouseNumber) d->mouse_bad = true;
+    } else if (ch == ';' && d->mouse_digits > 0 && d->mouse_params < 3) {
+        ++d->mouse_params;
+        d->mouse_digits = 0;
+    } else {
+        d->mouse_bad = true;
+    }
 }
 
 // The DOS byte of a plain character, or -1 when it is not a key of the programs.
@@ -111,6 +150,11 @@ KeyBytes key_decode_named(KeyDecoder* decoder, const char* key_name) {
 bool key_decoder_waiting(const KeyDecoder* decoder) { return decoder->esc_pending || decoder->sequence != 0; }
 
 KeyBytes key_decode_char(KeyDecoder* decoder, char32_t ch) {
+    if (decoder->sequence == 'M') {
+        // The three raw bytes of an old-form mouse report: button, column, row.
+        if (++decoder->sequence_length == 3) *decoder = KeyDecoder{};
+        return none();
+    }
     if (decoder->sequence == 'O') {
         // Esc O and a printable byte at once: a keypad or function key the database
         // lacks (SS3 form).
@@ -121,24 +165,30 @@ KeyBytes key_decode_char(KeyDecoder* decoder, char32_t ch) {
     } else if (decoder->sequence == '[') {
         // Parameter and intermediate bytes, then one final byte (CSI form).
         if (ch >= 0x20 && ch <= 0x3F && decoder->sequence_length < kMaxSequenceBytes) {
+            if (decoder->sequence_length == 0 && ch == '<') decoder->mouse = true;
+            else if (decoder->mouse) take_mouse_byte(decoder, ch);
             ++decoder->sequence_length;
             return none();
         }
         if (ch >= 0x40 && ch <= 0x7E && decoder->sequence_length < kMaxSequenceBytes) {
-            decoder->sequence = 0;
-            decoder->sequence_length = 0;
-            return none();
+            KeyBytes out = decoder->mouse ? finish_mouse(*decoder, ch) : none();
+            const bool old_mouse = ch == 'M' && decoder->sequence_length == 0;
+            *decoder = KeyDecoder{};
+            if (old_mouse) decoder->sequence = 'M';
+            return out;
         }
     } else if (decoder->esc_pending && (ch == '[' || ch == 'O')) {
-        decoder->esc_pending = false;
+        *decoder = KeyDecoder{};
         decoder->sequence = static_cast<char>(ch);
-        decoder->sequence_length = 0;
         return none();
     } else if (decoder->esc_pending) {
         int scan = ch == ' ' ? kScanAltSpace : alt_scan_code(ch);
         if (scan != 0) {
             decoder->esc_pending = false;
-            return KeyBytes{{0, static_cast<uint8_t>(scan), 0, 0}, 2};
+            KeyBytes out = none();
+            add(&out, 0);
+            add(&out, scan);
+            return out;
         }
     }
     KeyBytes out = release_held(decoder);

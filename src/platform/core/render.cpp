@@ -75,7 +75,7 @@ bool same_cell(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == 
 void put_cell(const RenderCaps& caps, const Cell& cell, TermState* state, std::string* out) {
     render_pen(caps, pen_for(caps, cell.attr), state, out);
     *out += caps.glyph[cell.ch].empty() ? std::string(" ") : caps.glyph[cell.ch];
-    if (state->col < caps.term_cols) {
+    if (state->col + caps.col_offset < caps.term_cols) {
         ++state->col;
     } else {
         // The last column of the terminal: the cursor now waits to wrap (or has
@@ -92,7 +92,7 @@ void put_cell(const RenderCaps& caps, const Cell& cell, TermState* state, std::s
 int put_cells(const RenderCaps& caps, const Cell* want, int col, int last, TermState* state, std::string* out) {
     const Cell& cell = want[col - 1];
     int count = 1;
-    if (last > caps.term_cols - 1) last = caps.term_cols - 1;
+    if (last > caps.term_cols - caps.col_offset - 1) last = caps.term_cols - caps.col_offset - 1;
     while (col + count <= last && same_cell(want[col + count - 1], cell)) ++count;
     const std::string& glyph = caps.glyph[cell.ch];
     bool one_byte = glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) < 0x80;
@@ -109,7 +109,7 @@ int put_cells(const RenderCaps& caps, const Cell* want, int col, int last, TermS
 
 // The bottom right cell of a terminal that scrolls when it is written there.
 bool corner_scrolls(const RenderCaps& caps, int row, int col) {
-    return row == caps.term_rows && col == caps.term_cols && caps.am && !caps.xenl;
+    return row + caps.row_offset == caps.term_rows && col + caps.col_offset == caps.term_cols && caps.am && !caps.xenl;
 }
 
 // Puts the bottom right cell without scrolling: with the wrap switched off, or by
@@ -189,16 +189,20 @@ static const std::string& cup_of(const RenderCaps& caps, int row, int col) {
 
 void render_move(const RenderCaps& caps, int row, int col, TermState* state, std::string* out) {
     Best best;
+    // A carriage return and the terminal's home land outside a screen that stands
+    // away from the terminal's first column or row.
+    const bool first_column = caps.col_offset == 0;
+    const bool at_home = first_column && caps.row_offset == 0;
     if (state->pos_known) {
         if (state->row == row && state->col == col) return;
         offer_relative(caps, "", state->row, state->col, row, col, &best);
-        if (!caps.cr.empty()) offer_relative(caps, caps.cr, state->row, 1, row, col, &best);
-        if (caps.cud1_returns && !caps.cud1.empty() && row > state->row)
+        if (!caps.cr.empty() && first_column) offer_relative(caps, caps.cr, state->row, 1, row, col, &best);
+        if (caps.cud1_returns && !caps.cud1.empty() && row > state->row && first_column)
             offer_relative(caps, repeated(caps.cud1, row - state->row), row, 1, row, col, &best);
     }
     const std::string& cup = cup_of(caps, row, col);
     if (!cup.empty()) best.offer(cup);
-    if (!caps.home.empty()) offer_relative(caps, caps.home, 1, 1, row, col, &best);
+    if (!caps.home.empty() && at_home) offer_relative(caps, caps.home, 1, 1, row, col, &best);
     *out += best.bytes;
     state->pos_known = best.found;
     state->row = row;
@@ -216,7 +220,7 @@ void render_update(const RenderCaps& caps, const Cell (*shown)[kScreenCols], con
         state->pen = Pen{};
         state->pen_known = true;
         *out += caps.clear;
-        state->pos_known = !caps.clear.empty();
+        state->pos_known = !caps.clear.empty() && caps.row_offset == 0 && caps.col_offset == 0;
         state->row = 1;
         state->col = 1;
     }

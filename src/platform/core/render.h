@@ -68,6 +68,11 @@ struct RenderCaps {
     bool xenl = true;
     int term_rows = kScreenRows;
     int term_cols = kScreenCols;
+    // Where the screen stands in a larger terminal: its cell (row, col) is the
+    // terminal's (row + row_offset, col + col_offset). The absolute motions (cup, hpa,
+    // vpa) carry the offset already; the planner's rows and columns are the screen's.
+    int row_offset = 0;
+    int col_offset = 0;
     std::string rmam, smam, smir, rmir, ich1;
     // What follows a character to show it n times in all (the terminal's repeat);
     // empty where the terminal cannot repeat or it is no shorter.

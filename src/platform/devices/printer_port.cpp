@@ -2,6 +2,8 @@
 // in the BIOS form, and the device, file and command sinks of a print job.
 #include "platform/devices/printer_port.h"
 
+#include "platform/devices/child_process.h"
+#include "platform/host/quit.h"
 #include "platform/host/terminal.h"
 
 #include <cerrno>
@@ -26,24 +28,13 @@ int g_lpt_busy_limit_ms = 30000;
 namespace {
 
 constexpr int kPollMs = 10;
+constexpr int kEndGrace_ms = 1000;  // from SIGTERM to SIGKILL for a command stopped
 constexpr unsigned kUsbPrinterMajor = 180;  // usblp: its status has no busy bit
 
 void sleep_ms(int ms) {
     struct timespec ts = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
-}
-
-bool all_blank(const char* text) {
-    for (; *text != '\0'; ++text)
-        if (*text != ' ' && *text != '\t') return false;
-    return true;
-}
-
-bool all_blank_line(const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        if (text[i] != ' ' && text[i] != '\t') return false;
-    return true;
 }
 
 // ---- The job on the host: one at a time -----------------------------------------------
@@ -59,64 +50,11 @@ struct HostJob {
     uint8_t pending = 0;       // fault bits of a failed write, reported by the next query
     bool broken = false;       // the command's input is gone for the rest of the job
     struct sigaction old_sigpipe {};
-    int errors = -1;           // the read end of the command's standard error
-    char line[160] = {};       // the line it is writing there, cut at the size
-    size_t line_len = 0;
-    char last[160] = {};       // the last whole line it wrote that was not blank
+    int errors = -1;           // the command's standard error, for the message of a failure
 };
 HostJob g_job;
 
 bool reap(HostJob* job, bool wait);
-
-// Reads what the command wrote on its standard error so far (it never waits), and
-// keeps its last line for the message of a failed command.
-void drain_errors(HostJob* job) {
-    if (job->errors < 0) return;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(job->errors, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (c == '\n') {
-                if (!all_blank_line(job->line, job->line_len)) {
-                    std::memcpy(job->last, job->line, job->line_len);
-                    job->last[job->line_len] = '\0';
-                }
-                job->line_len = 0;
-            } else if (job->line_len + 1 < sizeof job->line) {
-                job->line[job->line_len++] = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-            }
-        }
-    }
-}
-
-void close_errors(HostJob* job) {
-    if (job->errors >= 0) close(job->errors);
-    job->errors = -1;
-}
-
-// The failed command's exit status and last line on standard error, told after the
-// program's end as the other kept messages are.
-void keep_failure(const HostJob* job) {
-    char text[256];
-    const int status = job->exit_status;
-    int n = status < 0           ? std::snprintf(text, sizeof text, "print command failed")
-            : WIFSIGNALED(status) ? std::snprintf(text, sizeof text, "print command failed (signal %d)", WTERMSIG(status))
-                                  : std::snprintf(text, sizeof text, "print command failed (exit %d)", WEXITSTATUS(status));
-    // A last line without its line end counts too.
-    char line[sizeof job->line];
-    if (job->line_len > 0 && !all_blank_line(job->line, job->line_len)) {
-        std::memcpy(line, job->line, job->line_len);
-        line[job->line_len] = '\0';
-    } else {
-        std::memcpy(line, job->last, sizeof line);
-    }
-    if (line[0] != '\0' && n > 0 && n < static_cast<int>(sizeof text))
-        std::snprintf(text + n, sizeof text - n, ": %s", line);
-    platform_keep_message(text);
-}
 
 // A command that has ended while the job goes on has not read the rest of it.
 bool command_gone(HostJob* job) {
@@ -130,9 +68,9 @@ bool command_gone(HostJob* job) {
 // progress. A command that has ended or the limit reached sets its fault bits.
 bool room_in_time(void* context, int waits) {
     HostJob* job = static_cast<HostJob*>(context);
-    drain_errors(job);
     if (command_gone(job)) return false;
-    if (waits * kPollMs >= g_lpt_busy_limit_ms) {
+    // A quit signal does not wait behind a printer that takes nothing.
+    if (waits * kPollMs >= g_lpt_busy_limit_ms || platform_pending_quit() != 0) {
         job->pending |= kLptTimeOut;
         return false;
     }
@@ -208,97 +146,103 @@ uint8_t fd_end(void* context) {
 
 bool reap(HostJob* job, bool wait) {
     if (job->reaped || job->pid < 0) return job->reaped;
-    int status = 0;
-    pid_t r;
-    do {
-        r = waitpid(job->pid, &status, wait ? 0 : WNOHANG);
-    } while (r < 0 && errno == EINTR);
-    if (r == job->pid || r < 0) {
-        job->reaped = true;
-        job->exit_status = r == job->pid ? status : -1;
-    }
+    job->reaped = child_reap(job->pid, wait, &job->exit_status);
     return job->reaped;
+}
+
+// A failed command's exit status and the last line it wrote on standard error,
+// kept to be told after the program's end as the other kept messages are.
+void keep_failure(const HostJob* job, uint8_t result) {
+    const int status = job->exit_status;
+    const bool failed = status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (!failed) {
+        if (result & kLptIoError) platform_keep_message("print command ended before it read the whole job");
+        return;
+    }
+    char text[256];
+    const int n = status < 0           ? std::snprintf(text, sizeof text, "print command failed")
+                  : WIFSIGNALED(status) ? std::snprintf(text, sizeof text, "print command failed (signal %d)",
+                                                        WTERMSIG(status))
+                                        : std::snprintf(text, sizeof text, "print command failed (exit %d)",
+                                                        WEXITSTATUS(status));
+    char line[160];
+    line[0] = '\0';
+    if (job->errors >= 0) child_last_error_line(job->errors, line, sizeof line);
+    if (line[0] != '\0' && n > 0 && n < static_cast<int>(sizeof text))
+        std::snprintf(text + n, sizeof text - n, ": %s", line);
+    platform_keep_message(text);
+}
+
+// Closes what the job holds of a command that has ended or been ended.
+uint8_t command_close(HostJob* job) {
+    uint8_t result = 0;
+    if (!WIFEXITED(job->exit_status) || WEXITSTATUS(job->exit_status) != 0) result |= kLptIoError;
+    // Bytes left in the pipe after the command has ended were never read.
+    int unread = 0;
+    if (ioctl(job->reader, FIONREAD, &unread) == 0 && unread > 0) result |= kLptIoError;
+    close(job->reader);
+    job->reader = -1;
+    job->pid = -1;
+    sigaction(SIGPIPE, &job->old_sigpipe, nullptr);
+    return result;
+}
+
+void close_errors(HostJob* job) {
+    if (job->errors >= 0) close(job->errors);
+    job->errors = -1;
+}
+
+// A command given up on is ended at once, with whatever it started.
+void command_stop(HostJob* job) {
+    if (job->fd >= 0) close(job->fd);
+    job->fd = -1;
+    if (!job->reaped) {
+        job->exit_status = child_end_group(job->pid, kEndGrace_ms);
+        job->reaped = true;
+    }
+}
+
+// A job cut short by the end of the program (a quit signal at the failure prompt)
+// does not leave its command behind.
+void end_job_at_exit() {
+    if (g_job.target.kind == LptTargetKind::command && g_job.pid >= 0) {
+        command_stop(&g_job);
+        command_close(&g_job);
+        close_errors(&g_job);
+    }
+}
+
+void end_at_exit() {
+    static bool registered = false;
+    if (!registered) std::atexit(end_job_at_exit);
+    registered = true;
 }
 
 uint8_t command_begin(void* context) {
     HostJob* job = static_cast<HostJob*>(context);
-    const char* command = job->target.text.c_str();
-    if (all_blank(command)) return kLptNotBusy | kLptIoError;
     int data[2];
-    int report[2];
-    int errors[2];
     if (pipe2(data, O_CLOEXEC) != 0) return kLptNotBusy | kLptIoError;
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        close(data[0]);
-        close(data[1]);
-        return kLptNotBusy | kLptIoError;
-    }
-    if (pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) errors[0] = errors[1] = -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        // The child: the job on standard input, its own output kept off our screen
-        // (standard error comes back to us for the message of a failure), the
-        // signals a shell expects. Only async-signal-safe calls from here on.
-        dup2(data[0], 0);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        if (errors[1] >= 0) {
-            dup2(errors[1], 2);
-            // Blocking for the writer: a command that writes much waits for us.
-            fcntl(2, F_SETFL, fcntl(2, F_GETFL) & ~O_NONBLOCK);
-        }
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
-        signal(SIGHUP, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
-        int error = errno;
-        ssize_t ignored = write(report[1], &error, sizeof error);
-        (void)ignored;
-        _exit(127);
-    }
-    close(report[1]);
-    if (errors[1] >= 0) close(errors[1]);
+    // Its own output is kept off our screen; its standard error goes to a file of
+    // its own, whose last line tells why it failed.
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int errors = null < 0 ? -1 : child_error_file();
+    pid_t pid = null < 0 ? -errno
+                         : child_start(job->target.text.c_str(), nullptr, data[0], null, errors >= 0 ? errors : null);
+    if (null >= 0) close(null);
     if (pid < 0) {
         close(data[0]);
         close(data[1]);
-        close(report[0]);
-        if (errors[0] >= 0) close(errors[0]);
+        if (errors >= 0) close(errors);
         return kLptNotBusy | kLptIoError;
     }
-    job->errors = errors[0];
-    job->line_len = 0;
-    job->last[0] = '\0';
-    // The report pipe closes at exec; a word on it means the shell did not start.
-    int error = 0;
-    ssize_t got;
-    do {
-        got = read(report[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    close(report[0]);
+    job->errors = errors;
     job->pid = pid;
     job->reaped = false;
     job->fd = data[1];
     job->reader = data[0];
     job->pending = 0;
     job->broken = false;
-    if (got > 0) {
-        close(job->fd);
-        close(job->reader);
-        job->fd = -1;
-        job->reader = -1;
-        reap(job, true);
-        job->pid = -1;
-        close_errors(job);
-        return kLptNotBusy | kLptIoError;
-    }
+    end_at_exit();
     fcntl(job->fd, F_SETFL, fcntl(job->fd, F_GETFL) | O_NONBLOCK);
     // We hold a reader of the pipe ourselves, so a write cannot meet a closed pipe;
     // should it ever, a spooler that exits early must still not end the program.
@@ -311,7 +255,6 @@ uint8_t command_begin(void* context) {
 
 uint8_t command_status(void* context) {
     HostJob* job = static_cast<HostJob*>(context);
-    drain_errors(job);
     command_gone(job);
     uint8_t pending = take_pending(job);
     return pending != 0 ? static_cast<uint8_t>(kLptNotBusy | pending) : kLptReady;
@@ -328,31 +271,19 @@ uint8_t command_end(void* context) {
     job->fd = -1;
     int waited_ms = 0;
     while (!reap(job, false)) {
-        drain_errors(job);
-        if (waited_ms >= g_lpt_busy_limit_ms) {
+        if (waited_ms >= g_lpt_busy_limit_ms || platform_pending_quit() != 0) {
             // A command that does not end after its input has closed is stopped, so
             // that the program can go on.
-            kill(job->pid, SIGTERM);
-            reap(job, true);
+            command_stop(job);
             result |= kLptTimeOut;
             break;
         }
         sleep_ms(kPollMs);
         waited_ms += kPollMs;
     }
-    drain_errors(job);
-    const bool failed = !WIFEXITED(job->exit_status) || WEXITSTATUS(job->exit_status) != 0;
-    if (failed) result |= kLptIoError;
-    // Bytes left in the pipe after the command has ended were never read.
-    int unread = 0;
-    if (ioctl(job->reader, FIONREAD, &unread) == 0 && unread > 0) result |= kLptIoError;
-    if (failed) keep_failure(job);
-    else if (result & kLptIoError) platform_keep_message("print command ended before it read the whole job");
+    result = static_cast<uint8_t>(result | command_close(job));
+    keep_failure(job, result);
     close_errors(job);
-    close(job->reader);
-    job->reader = -1;
-    job->pid = -1;
-    sigaction(SIGPIPE, &job->old_sigpipe, nullptr);
     return result;
 }
 
@@ -451,6 +382,18 @@ void printer_put(const uint8_t* bytes, size_t count) {
     if (!g_job_started || count == 0) return;
     const PrinterSink* sink = current_sink();
     sink->put(sink->context, bytes, count);
+}
+
+void printer_cancel_job() {
+    if (!g_job_started) return;
+    g_job_started = false;
+    const PrinterSink* sink = current_sink();
+    if (sink->context == &g_job && g_job.target.kind == LptTargetKind::command) {
+        command_stop(&g_job);
+        command_close(&g_job);
+        return;
+    }
+    sink->end(sink->context);
 }
 
 uint8_t printer_end_job() {

@@ -75,5 +75,10 @@ uint8_t printer_status();
 // Sends bytes of the started job (a job that could not start drops them).
 void printer_put(const uint8_t* bytes, size_t count);
 // Ends the job, if one was started: 0, or the fault bits when it ended badly (a
-// command that failed or did not read the whole job).
+// command that failed or did not read the whole job). A command that does not end
+// within the busy limit after its input has closed is stopped (a time-out).
 uint8_t printer_end_job();
+// Ends a job the user gave up on (Esc at the failure prompt), at once: a command is
+// not waited for but stopped, the whole of its process group (SIGTERM, then SIGKILL
+// a second later). The program's end does the same with a job still running.
+void printer_cancel_job();

@@ -1,27 +1,54 @@
 // The serial ports COM1 to COM4 as the modem dialer uses them: COMn is the device or
-// file named by TELVARA_COMn (default /dev/ttyS0 ... /dev/ttyS3). Initialising opens
-// the port without making it the controlling terminal and without waiting for
-// carrier, and sets 2400 baud, 8 data bits, no parity, 1 stop bit, raw, no flow
-// control. A regular file, or a path that does not exist yet (created 0600), is
-// opened for appending and receives the bytes unchanged. No status is read back: a
-// missing or failing port takes the bytes silently. A port number outside 1 to 4
-// addresses nothing.
+// file named by TELVARA_COMn (default /dev/ttyS0 ... /dev/ttyS3), or a command
+// ("|COMMAND") that is run for each dial and hang-up instead. Initialising opens a
+// device without making it the controlling terminal and without waiting for carrier,
+// and sets 2400 baud, 8 data bits, no parity, 1 stop bit, raw, no flow control. A
+// regular file, or a path that does not exist yet (created 0600), is opened for
+// appending and receives the bytes unchanged. No modem status is read back, but a
+// port that cannot be opened or takes no byte says why (serial_fault), for the box
+// the dialer shows. A port number outside 1 to 4 addresses nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kSerialPorts = 4;
 
 // True for the port numbers 1 to 4 that name a port at all.
 bool serial_port_exists(int port);
-// The host path behind COMn (TELVARA_COMn or its default); nullptr outside 1 to 4.
+// The host path behind COMn (TELVARA_COMn or its default, "|COMMAND" for a command);
+// nullptr outside 1 to 4.
 const char* serial_port_path(int port);
-// Opens COMn (unless it is open) and sets 2400 8N1 raw. Returns true when the port
-// is open afterwards; the dialer does not look at it.
+// True when TELVARA_COMn is "|COMMAND".
+bool serial_port_is_command(int port);
+
+// Opens COMn (unless it is open) and sets 2400 8N1 raw. False when it cannot be
+// opened; serial_fault says why. A command port has nothing to open.
 bool serial_init(int port);
-// Writes one byte to COMn; a port not initialised yet is opened as it is, with
-// whatever settings it has. Never waits for long: a port that cannot take the byte
-// within a moment loses it.
-void serial_send(int port, uint8_t byte);
+// Writes the bytes to COMn, in order; a port not initialised yet is opened as it is,
+// with whatever settings it has. Never waits for long: a port that takes no byte for
+// a moment has failed. False when not every byte went out; serial_fault says why,
+// and the port is closed, so that the next use opens it afresh.
+bool serial_write(int port, const uint8_t* bytes, size_t count);
+// Why the last serial_init or serial_write of COMn failed, as a sentence.
+const char* serial_fault(int port);
 // Closes COMn if it is open.
 void serial_close(int port);
+
+// ---- A command as the port ------------------------------------------------------------
+
+// How the port's command went, within the short wait it is given.
+struct SerialCommandRun {
+    enum class State { ok, running, failed, not_started };
+    State state;
+    int exit_code;             // failed: its exit status, or 128 + the signal that ended it
+    char why[160];             // failed: the last line of its standard error;
+                               // not_started: the reason
+};
+
+// Runs the command of COMn: /bin/sh -c COMMAND with the settings ("NAME=value") put
+// into its environment, in place of those names there (a setting "NAME" alone takes
+// the name out), and the bytes on its standard input. Waits at most wait_ms for it
+// to end; a command still running then is left to run, and nothing waits for it.
+SerialCommandRun serial_run_command(int port, const char* const* settings, const uint8_t* bytes, size_t count,
+                                    int wait_ms);

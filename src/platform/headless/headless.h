@@ -31,6 +31,10 @@ std::string ext(int scan_code);
 // waiting for a key, reading one and sleeping use it up, and move the frozen clock on
 // by the time they take (with the host clock the step passes at once).
 std::string no_key_for(int seconds);
+// A mouse report in the script at (row, col) of the screen (a button of MouseButton,
+// pressed or let go, Ctrl held or not): when the program comes to read it, the click
+// becomes the keys it stands for at that moment, read in its place.
+std::string click_at(int row, int col, int button = kMouseLeft, bool press = true, bool ctrl = false);
 
 int headless_bell_count();
 const std::vector<std::string>& headless_kept_messages();

@@ -34,6 +34,32 @@ constexpr unsigned char kIdleMarker = 0xFF;
 constexpr size_t kIdleBytes = 4;
 long g_idle_left_ms = -1;  // what is left of the step at g_key_pos; -1 not begun
 
+// A mouse report in the script: a 0, this marker, the row, the column, the button and
+// the flags (1 let go, 2 Ctrl).
+constexpr unsigned char kClickMarker = 0xFE;
+constexpr size_t kClickBytes = 6;
+
+bool click_pending() {
+    return g_key_pos + kClickBytes <= g_keys.size() && g_keys[g_key_pos] == '\0' &&
+           static_cast<unsigned char>(g_keys[g_key_pos + 1]) == kClickMarker;
+}
+
+// Replaces the mouse reports at the script position by the keys they stand for now.
+void take_clicks() {
+    while (click_pending()) {
+        auto byte = [](size_t i) { return static_cast<unsigned char>(g_keys[g_key_pos + i]); };
+        MouseReport report{};
+        report.row = byte(2);
+        report.col = byte(3);
+        report.button = byte(4);
+        report.press = (byte(5) & 1) == 0;
+        report.ctrl = (byte(5) & 2) != 0;
+        uint8_t keys[kMaxClickKeys];
+        const int count = platform_click_keys(report, keys, kMaxClickKeys);
+        g_keys.replace(g_key_pos, kClickBytes, reinterpret_cast<const char*>(keys), static_cast<size_t>(count));
+    }
+}
+
 bool idle_pending() {
     return g_key_pos + kIdleBytes <= g_keys.size() && g_keys[g_key_pos] == '\0' &&
            static_cast<unsigned char>(g_keys[g_key_pos + 1]) == kIdleMarker;
@@ -102,6 +128,15 @@ void headless_set_keys(const std::string& keys) {
 void headless_add_keys(const std::string& keys) { g_keys += keys; }
 size_t headless_keys_left() { return g_keys.size() - g_key_pos; }
 std::string ext(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+std::string click_at(int row, int col, int button, bool press, bool ctrl) {
+    std::string step(kClickBytes, '\0');
+    step[1] = static_cast<char>(kClickMarker);
+    step[2] = static_cast<char>(row);
+    step[3] = static_cast<char>(col);
+    step[4] = static_cast<char>(button);
+    step[5] = static_cast<char>((press ? 0 : 1) | (ctrl ? 2 : 0));
+    return step;
+}
 std::string no_key_for(int seconds) {
     std::string step(kIdleBytes, '\0');
     step[1] = static_cast<char>(kIdleMarker);
@@ -114,6 +149,7 @@ std::string no_key_for(int seconds) {
 // idle step.
 bool platform_key_waiting() {
     platform_check_quit();
+    take_clicks();
     return !idle_pending();
 }
 void headless_quit_at(size_t position, int signal) {
@@ -122,9 +158,11 @@ void headless_quit_at(size_t position, int signal) {
 }
 void headless_set_read_hook(void (*hook)(size_t)) { g_read_hook = hook; }
 int platform_read_key() {
+    take_clicks();
     take_snapshot_when_due();
     while (idle_pending()) {
         use_idle(idle_left_ms());
+        take_clicks();
         take_snapshot_when_due();
     }
     if (g_read_hook != nullptr && g_key_pos < g_keys.size()) g_read_hook(g_key_pos);
@@ -138,7 +176,9 @@ int platform_read_key() {
 }
 bool platform_wait_key(int timeout_ms) {
     platform_check_quit();
+    take_clicks();
     use_idle(timeout_ms > 0 ? timeout_ms : 0);
+    take_clicks();
     return !idle_pending();
 }
 

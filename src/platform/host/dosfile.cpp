@@ -388,8 +388,13 @@ const char* platform_usage_variables() {
            "                 host directory that is the root of DOS drive A: ... Z:\n"
            "                 (default: C: is the working directory, other drives unmapped)\n"
            "  TELVARA_COM1 ... TELVARA_COM4\n"
-           "                 device or file behind COM1 ... COM4\n"
-           "                 (default: /dev/ttyS0 ... /dev/ttyS3)\n"
+           "                 device, file or |COMMAND behind COM1 ... COM4\n"
+           "                 (default: /dev/ttyS0 ... /dev/ttyS3); a command is run\n"
+           "                 for each dial and hang-up, with TELVARA_ACTION (dial or\n"
+           "                 hangup), the number as a tel: URI in TELVARA_TEL, the\n"
+           "                 name in TELVARA_NAME and the modem bytes on its input\n"
            "  TELVARA_LPT1   printer: a device, |COMMAND, or a file to append to\n"
-           "                 (default: /dev/usb/lp0 if it exists, else /dev/lp0)\n";
+           "                 (default: /dev/usb/lp0 if it exists, else /dev/lp0)\n"
+           "  TELVARA_MOUSE  0 leaves the mouse to the terminal (its own selection)\n"
+           "                 (default: clicks and the wheel work in the screens)\n";
 }

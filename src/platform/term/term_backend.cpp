@@ -3,9 +3,12 @@
 // only the notice of a terminal too small; the screen itself goes out as the update
 // planner's bytes (render.h), built from terminfo capabilities and sent with one write
 // per flush. Only the cells that changed since the last flush are sent; the 80 x 25
-// screen stands at the top left of a larger terminal, and a smaller one shows a
-// one-line notice until it is made large enough again. Every way out of the program
-// (normal end, fatal signal) restores the terminal and prints the kept messages.
+// screen stands in the middle of a larger terminal, and a smaller one shows a
+// one-line notice until it is made large enough again. The terminal reports mouse
+// buttons (unless TELVARA_MOUSE=0), and a click becomes the keys it stands for
+// (platform/host/keyboard.h). Every way out of the program (normal end, fatal signal)
+// restores the terminal, the mouse to the terminal's own use, and prints the kept
+// messages.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
@@ -42,6 +45,13 @@ bool g_open = false;
 bool g_atexit_set = false;
 bool g_utf8 = false;
 bool g_too_small = false;
+
+// Button reports in the SGR form, no motion; off again at every way out and while
+// the program is stopped. The terminal ignores what it does not know.
+constexpr const char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+bool g_mouse_wanted = false;       // TELVARA_MOUSE is not 0
+volatile sig_atomic_t g_mouse_on = 0;  // the terminal has been asked for reports
 
 // What the terminal shows now; g_shown_valid false forces a full redraw.
 Cell g_shown[kScreenRows][kScreenCols];
@@ -80,6 +90,19 @@ void write_all(int fd, const char* text, size_t len) {
         text += n;
         len -= static_cast<size_t>(n);
     }
+}
+
+// Both are safe in a signal handler (the stop handler turns reports off and on).
+void mouse_on() {
+    if (!g_mouse_wanted || g_mouse_on) return;
+    write_all(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
+    g_mouse_on = 1;
+}
+
+void mouse_off() {
+    if (!g_mouse_on) return;
+    write_all(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
+    g_mouse_on = 0;
 }
 
 // The terminal's capabilities as the update planner needs them, what it knows of the
@@ -138,16 +161,36 @@ bool newline_returns() {
     return (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
 }
 
+// The terminal's size, and where the screen stands in it: in the middle of a larger
+// terminal, rounded towards the top left. When the place changes, the absolute
+// motions are expanded anew.
+void take_size() {
+    RenderCaps& caps = g_caps;
+    caps.term_rows = LINES;
+    caps.term_cols = COLS;
+    const int row_offset = LINES > kScreenRows ? (LINES - kScreenRows) / 2 : 0;
+    const int col_offset = COLS > kScreenCols ? (COLS - kScreenCols) / 2 : 0;
+    if (row_offset == caps.row_offset && col_offset == caps.col_offset) return;
+    caps.row_offset = row_offset;
+    caps.col_offset = col_offset;
+    for (auto& row : caps.cup_ready)
+        for (bool& ready : row) ready = false;
+    caps.hpa.reset(caps.hpa.expand);
+    caps.vpa.reset(caps.vpa.expand);
+}
+
 // Fills g_caps from terminfo for the terminal's present size and line modes.
 void load_caps() {
     RenderCaps& caps = g_caps;
     for (auto& row : caps.cup_ready)
         for (bool& ready : row) ready = false;
-    caps.cup_expand = [](int row, int col) { return expand2(cursor_address, row - 1, col - 1); };
-    caps.hpa.reset([](int c) { return expand1(column_address, c - 1); });
+    caps.cup_expand = [](int row, int col) {
+        return expand2(cursor_address, row - 1 + g_caps.row_offset, col - 1 + g_caps.col_offset);
+    };
+    caps.hpa.reset([](int c) { return expand1(column_address, c - 1 + g_caps.col_offset); });
     caps.cuf.reset([](int n) { return expand1(parm_right_cursor, n); });
     caps.cub.reset([](int n) { return expand1(parm_left_cursor, n); });
-    caps.vpa.reset([](int r) { return expand1(row_address, r - 1); });
+    caps.vpa.reset([](int r) { return expand1(row_address, r - 1 + g_caps.row_offset); });
     caps.cud.reset([](int n) { return expand1(parm_down_cursor, n); });
     caps.cuu.reset([](int n) { return expand1(parm_up_cursor, n); });
     caps.cuf1 = expand(cursor_right);
@@ -178,8 +221,7 @@ void load_caps() {
     }
     caps.am = auto_right_margin;
     caps.xenl = eat_newline_glitch;
-    caps.term_rows = LINES;
-    caps.term_cols = COLS;
+    take_size();
     caps.rmam = expand(exit_am_mode);
     caps.smam = expand(enter_am_mode);
     caps.smir = expand(enter_insert_mode);
@@ -261,8 +303,7 @@ void check_size() {
 // The library has taken the new size and marked its screen for a redraw: let it do
 // that now, not at the next key read, and then send everything again.
 void handle_resize() {
-    g_caps.term_rows = LINES;
-    g_caps.term_cols = COLS;
+    take_size();
     check_size();
     if (!g_too_small) library_refresh();
     platform_flush();
@@ -272,14 +313,25 @@ void handle_resize() {
 void redraw_after_stop() {
     g_resumed = 0;
     if (!g_open) return;
-    g_caps.term_rows = LINES;
-    g_caps.term_cols = COLS;
+    take_size();
     check_size();
     if (!g_too_small) library_refresh();
     platform_flush();
 }
 
 bool queue_empty() { return g_queue.empty(); }
+
+// A mouse report: taken to the screen's own rows and columns and turned into the keys
+// it stands for. Nothing while the notice of a terminal too small shows.
+void queue_click(const MouseReport& report) {
+    if (g_too_small) return;
+    MouseReport at = report;
+    at.row -= g_caps.row_offset;
+    at.col -= g_caps.col_offset;
+    uint8_t keys[kMaxClickKeys];
+    const int count = platform_click_keys(at, keys, kMaxClickKeys);
+    for (int i = 0; i < count; ++i) g_queue.push_back(keys[i]);
+}
 
 // The number of keys in the bytes of one report: an extended key is 0 and its scan code.
 int key_count(const KeyBytes& k) {
@@ -297,6 +349,7 @@ void queue_bytes(const KeyBytes& k) {
         return;
     }
     for (int i = 0; i < k.count; ++i) g_queue.push_back(k.bytes[i]);
+    if (k.has_mouse) queue_click(k.mouse);
 }
 
 long now_ms() {
@@ -378,6 +431,7 @@ void restore_in_signal() {
     if (g_in_signal) return;
     g_in_signal = 1;
     if (g_open) {
+        mouse_off();
         write_all(STDOUT_FILENO, g_reset, g_reset_len);
         endwin();
     }
@@ -431,7 +485,11 @@ void close_at_exit() { platform_close(); }
 // that a wait for a key returns and the redraw happens at once.
 void on_stop_signal(int sig) {
     int saved_errno = errno;
-    if (g_open) write_all(STDOUT_FILENO, g_reset, g_reset_len);
+    const bool mouse = g_mouse_on;
+    if (g_open) {
+        mouse_off();
+        write_all(STDOUT_FILENO, g_reset, g_reset_len);
+    }
     if (g_library_tstp.sa_handler != SIG_DFL && g_library_tstp.sa_handler != SIG_IGN) {
         g_library_tstp.sa_handler(sig);
     } else {
@@ -445,6 +503,7 @@ void on_stop_signal(int sig) {
         sigaction(SIGTSTP, &sa, nullptr);
         if (g_open) reset_prog_mode();
     }
+    if (g_open && mouse) mouse_on();
     g_resumed = 1;
     errno = saved_errno;
 }
@@ -489,6 +548,11 @@ void platform_open() {
         intrflush(stdscr, FALSE);
         keypad(stdscr, TRUE);
         set_escdelay(kAltPrefixMs);
+        // Mouse reports reach the key decoder whole: the library's own mouse key
+        // (kmous, the start of a report on some terminals) is switched off.
+        keyok(KEY_MOUSE, FALSE);
+        const char* mouse = std::getenv("TELVARA_MOUSE");
+        g_mouse_wanted = mouse == nullptr || std::strcmp(mouse, "0") != 0;
     } else {
         // Opened again after a close: the library takes the terminal back.
         reset_prog_mode();
@@ -507,11 +571,13 @@ void platform_open() {
     load_caps();
     g_too_small = false;
     check_size();
+    mouse_on();
 }
 
 void platform_close() {
     if (g_open) {
         std::fflush(stdout);
+        mouse_off();
         write_all(STDOUT_FILENO, g_reset, g_reset_len);
         curs_set(1);
         const char* reset_style = tigetstr("Se");
