@@ -395,12 +395,6 @@ void take_component(std::string* out, const Parts& parts, size_t i) {
     out->assign(trim_view(*out));
 }
 
-std::string component(const Parts& parts, size_t i) {
-    std::string text;
-    take_component(&text, parts, i);
-    return text;
-}
-
 char kind_from_types(const Params& params) {
     bool fax = false, pager = false, car = false, work = false, home = false;
     for (const Param& p : params) {
