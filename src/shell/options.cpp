@@ -322,7 +322,9 @@ std::string zsh_completion_script() {
          "        _describe -t commands 'telvara command' commands\n"
          "        _arguments '--help[show the usage]' '--version[show the version]'\n"
          "        return\n    fi\n";
-    s += "    case \"$words[2]\" in\n";
+    // The command word becomes the first word, as _arguments expects of a command.
+    s += "    local command=\"$words[2]\"\n    shift words\n    (( CURRENT-- ))\n";
+    s += "    case \"$command\" in\n";
     for (const CommandSpec& c : shell_commands()) {
         s += std::string("    ") + c.name + ")\n        _arguments -s -S";
         for (const OptionSpec* o : all_options(c)) {

@@ -89,6 +89,33 @@ TEST_F(Completion, ZshLoadsTheScriptThroughCompinit) {
     EXPECT_EQ(telvara_shell("HOME=. zsh -f -c 'fpath=(./functions $fpath); autoload -U compinit; "
                             "compinit -u -d ./.zcompdump; print ${_comps[telvara]}'"),
               "_telvara\n");
+    // Tab in an interactive zsh (on a pseudo-terminal of zsh/zpty): the options with
+    // their sentences, the fields after a comma, the data files.
+    write_file(path("ADDRESS$1.FIL"), "");
+    write_file(path("tab.zsh"), R"ZSH(zmodload zsh/zpty
+zpty z 'zsh -f -i'
+zpty -w z "PS1='%% '; fpath=($PWD/functions \$fpath); autoload -U compinit; compinit -u -d $PWD/.zcd; zstyle ':completion:*:descriptions' format '[%d]'"
+drain() { local out; sleep 1; while zpty -r -t z out 2>/dev/null; do print -rn -- "$out"; done; }
+drain >/dev/null
+for line in 'telvara list -' 'telvara list -F name,ph' 'telvara query -F name,phone1,no' 'telvara list -f '; do
+  print "==== $line"
+  zpty -w -n z "$line"$'	'
+  drain | tr -d '
+' | sed 's/\[[0-9;?]*[a-zA-Z]//g'
+  print
+  zpty -w -n z $'\C-c'
+  drain >/dev/null
+done
+zpty -d z
+)ZSH");
+    const std::string tab = telvara_shell("timeout 60 zsh -f tab.zsh");
+    for (const char* shown : {"[option]", "--file      -f  -- the data file (default: ADDRESS.FIL in this folder)",
+                              "--tagged        -- only the tagged records", "telvara list -F name,phone\n",
+                              "telvara query -F name,phone1,note", "[file]", "ADDRESS.FIL", "book.fil", "old/"})
+        EXPECT_NE(tab.find(shown), std::string::npos) << shown << "\n" << tab;
+    EXPECT_EQ(tab.find("KWF"), std::string::npos) << tab;
+    EXPECT_EQ(tab.find("$1.FIL"), std::string::npos) << tab;
+    EXPECT_EQ(tab.find("notes.txt"), std::string::npos) << tab;
     // The option sentences are the descriptions.
     EXPECT_NE(script.find("'(-f --file)'{-f+,--file=}'[the data file (default: ADDRESS.FIL in this folder)]"), std::string::npos);
     EXPECT_NE(script.find("'--dry-run[report what would be imported; change nothing]'"), std::string::npos);
