@@ -1,7 +1,9 @@
 // The options of the shell commands as data: one table per command names each
 // option (long name, short letter, value name, one sentence, the values it allows),
 // and that table alone drives the parsing (getopt_long), the command's --help, the
-// usage lines of telvara --help and both completion scripts.
+// usage lines of telvara --help and both completion scripts. A new command adds its
+// table and its entry to the list in shell.cpp (and an Opt here for each option of
+// a new name); nothing else names its options.
 #pragma once
 
 #include <cstdio>
