@@ -258,7 +258,7 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         const std::string name = record_name(c);
         std::string company = c.org;
         if (company.empty() && name.empty() && !c.formatted.empty()) company = c.formatted;
-        if (trim(name).empty() && trim(company).empty()) {
+        if (trim_view(name).empty() && trim_view(company).empty()) {
             report->skipped = "no name and no company";
             return false;
         }
@@ -303,7 +303,8 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
     if (f.chars.replaced > 0)
         change(&f, std::to_string(f.chars.replaced) + " character(s) with no equivalent written as '?'");
     // A name that begins with two blanks would make the record an unnamed one.
-    if (record->name[0] == ' ' && record->name[1] == ' ' && !trim(std::string(record->name, 30)).empty() && !c.exact) {
+    if (record->name[0] == ' ' && record->name[1] == ' ' && !trim_view(std::string_view(record->name, 30)).empty() &&
+        !c.exact) {
         std::string kept = trim(std::string(record->name, 30));
         std::memset(record->name, ' ', 30);
         std::memcpy(record->name, kept.data(), kept.size());
