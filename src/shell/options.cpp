@@ -82,17 +82,17 @@ int parse_command_line(const CommandSpec& command, int argc, char** argv, Parsed
             if (known && !known->value_name) return command_usage_error(command, "option '" + typed + "' takes no value");
             return command_usage_error(command, "unknown option '" + typed + "'");
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* given = nullptr;
         for (const OptionSpec* o : options)
-            if (c == 256 + static_cast<int>(o->id) || (o->short_name && c == o->short_name)) spec = o;
-        if (!spec) return command_usage_error(command, "unknown option");
-        if (spec->id == Opt::help) {
+            if (c == 256 + static_cast<int>(o->id) || (o->short_name && c == o->short_name)) given = o;
+        if (!given) return command_usage_error(command, "unknown option");
+        if (given->id == Opt::help) {
             print_command_help(command, stdout);
             return kExitFound;
         }
-        const int i = static_cast<int>(spec->id);
+        const int i = static_cast<int>(given->id);
         parsed->given[i] = true;
-        if (spec->value_name) parsed->value[i] = optarg;
+        if (given->value_name) parsed->value[i] = optarg;
     }
     for (int i = optind; i < count; ++i) parsed->words.push_back(words[i]);
     if (command.operand_kind == OperandKind::none && !parsed->words.empty())
