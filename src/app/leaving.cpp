@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "editing/editing.h"
 #include "platform/core/keycodes.h"
 #include "platform/host/keyboard.h"
 #include "platform/core/screen_cells.h"
@@ -146,16 +147,27 @@ Next save_data(int current) {
 }
 
 Kept keep_unsaved_changes(char* path, size_t size, int* error) {
-    if (g_no_file_yet || g_block1 == nullptr || !recovery_needed()) return Kept::nothing;
-    return write_recovery_file(g_data_host_path, path, size, error) ? Kept::kept : Kept::failed;
+    if (g_no_file_yet || g_block1 == nullptr) return Kept::nothing;
+    // A record half typed in the add or modify form is kept with the store.
+    RecoveryForm form;
+    const bool typing = form_record_being_typed(&form.record, &form.replaces);
+    if (!typing && !recovery_needed()) return Kept::nothing;
+    return write_recovery_file(g_data_host_path, path, size, error, typing ? &form : nullptr) ? Kept::kept
+                                                                                              : Kept::failed;
 }
 
 void keep_changes_on_quit(int, char* line, size_t size) {
     char path[4096];
     int error = 0;
+    char note[16];
     switch (keep_unsaved_changes(path, sizeof path, &error)) {
     case Kept::nothing: break;
-    case Kept::kept: std::snprintf(line, size, "telvara: unsaved changes kept in %s", path); break;
+    case Kept::kept:
+        if (const char* form = recovery_form_note(path, note))
+            std::snprintf(line, size, "telvara: unsaved changes kept in %s, including the record being %s", path, form);
+        else
+            std::snprintf(line, size, "telvara: unsaved changes kept in %s", path);
+        break;
     case Kept::failed:
         std::snprintf(line, size, "telvara: unsaved changes could not be kept beside %s: %s", g_data_host_path,
                       std::strerror(error));

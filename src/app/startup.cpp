@@ -4,11 +4,13 @@
 // that the system could not have written is refused with a box and never written.
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "app/app.h"
 #include "config/config.h"
 #include "config/modem_setup.h"
 #include "platform/core/keycodes.h"
+#include "platform/host/atomic_file.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/file_lock.h"
 #include "platform/host/quit.h"
@@ -78,12 +80,90 @@ Choice refuse_in_use() {
     return Choice::again;
 }
 
+// The widest line of a message box.
+constexpr int kBoxLine = 47;
+
+// A symbolic link whose target does not exist: creating the name would make a file
+// wherever it points. The box names the link and its target (the end of a long one).
+Choice refuse_dangling_link(const char* target) {
+    char shown[4096];
+    printable_copy(target, shown, sizeof shown);
+    const size_t length = std::strlen(shown);
+    const size_t room = kBoxLine - 1;  // the comma after it
+    char line1[64], line2[64];
+    const char* slash = std::strrchr(g_data_host_path, '/');
+    char link[256];
+    printable_copy(slash != nullptr ? slash + 1 : g_data_host_path, link, sizeof link);
+    std::snprintf(line1, sizeof line1, "%.24s is a symbolic link to", link);
+    const int end = static_cast<int>(room - 3);
+    if (length > room) std::snprintf(line2, sizeof line2, "...%.*s,", end, shown + length - (room - 3));
+    else std::snprintf(line2, sizeof line2, "%.*s,", static_cast<int>(room), shown);
+    message_box(line1, line2, "which does not exist. Nothing was created.");
+    return Choice::again;
+}
+
+// Host files that differ from the typed name, and from each other, only in case: none
+// is the one meant, and a new file beside them would be a third. The box lists them
+// (two lines at most) and the prompt asks again.
+Choice refuse_case_twins(const CaseMatches& matches) {
+    char line1[64];
+    std::snprintf(line1, sizeof line1, "Several files match %s:", g_data_file_name);
+    char names[2][kBoxLine + 1] = {"", ""};
+    int line = 0;
+    const int listed = matches.count < kMaxCaseMatches ? matches.count : kMaxCaseMatches;
+    for (int i = 0; i < listed && line < 2; ++i) {
+        char name[256];
+        printable_copy(matches.names[i], name, sizeof name);
+        const size_t used = std::strlen(names[line]);
+        const size_t gap = used > 0 ? 2 : 0;
+        if (used + gap + std::strlen(name) > kBoxLine) {
+            if (used == 0) {  // a name longer than a line: its start
+                std::snprintf(names[line], sizeof names[line], "%.*s", kBoxLine, name);
+                ++line;
+                continue;
+            }
+            if (++line == 2) break;
+        }
+        char* end = names[line] + std::strlen(names[line]);
+        std::snprintf(end, sizeof names[line] - static_cast<size_t>(end - names[line]), "%s%s",
+                      end == names[line] ? "" : "  ", name);
+    }
+    const char* request = "Type the name exactly as it is written.";
+    if (names[1][0] == '\0') message_box(line1, names[0], request);
+    else message_box(line1, names[0], names[1], request);
+    return Choice::again;
+}
+
+// True when a host name is the typed last part exactly, but for the case of the
+// ".FIL" that the prompt appended.
+bool typed_exactly(const char* host_name, const char* typed) {
+    const size_t n = std::strlen(typed);
+    if (std::strlen(host_name) != n || n < 4 || strcasecmp(typed + n - 4, ".FIL") != 0) return false;
+    return std::strncmp(host_name, typed, n - 4) == 0 && strcasecmp(host_name + n - 4, ".FIL") == 0;
+}
+
 // Finds the host file once, opens it or creates it as an empty data file (the record
 // count 0), and takes its lock.
 Choice open_or_create() {
     if (!dos_name_allowed(g_data_file_name)) return refuse_name(dos_error_text(DosError::bad_name));
     g_data_host_path[0] = '\0';
     if (!find_data_host_path()) return refuse_name(dos_last_error_text());
+    char target[4096];
+    if (host_dangling_link(g_data_host_path, target, sizeof target)) return refuse_dangling_link(target);
+    if (!host_file_exists(g_data_host_path)) {
+        CaseMatches matches;
+        host_case_matches(g_data_host_path, &matches);
+        if (matches.count > 1) {
+            char* slash = std::strrchr(g_data_host_path, '/');
+            const char* typed = slash != nullptr ? slash + 1 : g_data_host_path;
+            int chosen = -1;
+            for (int i = 0; i < matches.count && i < kMaxCaseMatches; ++i)
+                if (typed_exactly(matches.names[i], typed)) chosen = i;
+            if (chosen < 0) return refuse_case_twins(matches);
+            const size_t folder = static_cast<size_t>(typed - g_data_host_path);
+            std::snprintf(g_data_host_path + folder, sizeof g_data_host_path - folder, "%s", matches.names[chosen]);
+        }
+    }
     if (is_backup_file(g_data_host_path)) return refuse_backup();
     int handle = host_open(g_data_host_path, HostOpen::read);
     if (handle < 0) {
@@ -120,8 +200,16 @@ void tell_recovery_file() {
     std::snprintf(line1, sizeof line1, "Unsaved changes of %s %d,%d %d:%02d %s", kMonths[(t.month + 11) % 12], t.day,
                   t.year, t.hour % 12 == 0 ? 12 : t.hour % 12, t.minute, t.hour < 12 ? "AM" : "PM");
     const char* slash = std::strrchr(path, '/');
-    std::snprintf(line2, sizeof line2, "were kept in %.30s.", slash != nullptr ? slash + 1 : path);
-    message_box(line1, line2, "Open it at the prompt to see them.");
+    char note[16];
+    const char* form = recovery_form_note(path, note);
+    std::snprintf(line2, sizeof line2, "were kept in %.30s%s", slash != nullptr ? slash + 1 : path, form ? "," : ".");
+    if (form == nullptr) {
+        message_box(line1, line2, "Open it at the prompt to see them.");
+        return;
+    }
+    char line3[64];
+    std::snprintf(line3, sizeof line3, "including the record being %s.", form);
+    message_box(line1, line2, line3, "Open it at the prompt to see them.");
 }
 
 void draw_progress_box() {

@@ -2,10 +2,13 @@
 // rewritten by its modem setup screen) and the setup program's whole 121-byte record.
 #include "config/config.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
-#include "platform/host/dosfile.h"
 #include "platform/core/le_word.h"
+#include "platform/host/atomic_file.h"
+#include "platform/host/dosfile.h"
 
 int16_t g_com_port = 0;
 int16_t g_dial_method = 0;
@@ -78,7 +81,117 @@ void encode(const SetupConfig& c, uint8_t* out) {
     text(c.user_dir, sizeof c.user_dir);
 }
 
+// The byte ranges of the settings in the file: each is written whole when it changed.
+struct Range {
+    int offset, width;
+};
+constexpr Range kRanges[] = {
+    {0, 2}, {2, 2},                                   // com_port, dial_method
+    {4, 2}, {6, 4},                                   // telvara's dial-out digits, the rest of string 1
+    {10, 6}, {16, 6}, {22, 6}, {28, 6},               // dial strings 2 to 5
+    {34, 2}, {36, 2}, {38, 2}, {40, 2}, {42, 2}, {44, 2}, {46, 2}, {48, 2}, {50, 2}, {52, 2},
+    {54, 29}, {83, 38},                               // merge_dir, user_dir
+};
+
+// The whole record as a save writes it, read from the file at handle (positioned at
+// its start); false when it cannot be read.
+bool merged_from(int handle, const SetupConfig& start, const SetupConfig& now, uint8_t out[kConfigFileSize]) {
+    uint8_t current[kConfigFileSize];
+    const long got = dos_read(handle, current, kConfigFileSize);
+    if (got < 0) return false;
+    config_merge(current, static_cast<size_t>(got), start, now, out);
+    return true;
+}
+
 }  // namespace
+
+void config_merge(const uint8_t* current, size_t length, const SetupConfig& start, const SetupConfig& now,
+                  uint8_t out[kConfigFileSize]) {
+    uint8_t before[kConfigFileSize];
+    encode(start, before);
+    encode(now, out);
+    for (const Range& r : kRanges) {
+        if (std::memcmp(before + r.offset, out + r.offset, static_cast<size_t>(r.width)) != 0) continue;
+        // Unchanged here: what the file holds now, as far as it reaches.
+        for (int i = r.offset; i < r.offset + r.width && static_cast<size_t>(i) < length; ++i) out[i] = current[i];
+    }
+}
+
+int config_write_changes(const char* host_path, const SetupConfig& start, const SetupConfig& now) {
+    const int handle = host_open_update(host_path);
+    if (handle < 0) return 1;
+    uint8_t bytes[kConfigFileSize];
+    bool ok = merged_from(handle, start, now, bytes) && dos_seek(handle, 0, DosSeek::start) == 0 &&
+              dos_write(handle, bytes, kConfigFileSize) == kConfigFileSize;
+    ok = dos_close(handle) && ok;
+    return ok ? 0 : 1;
+}
+
+bool config_kept_path(const char* host_path, int slot, char* out, size_t size) {
+    char mark[16] = "$";
+    if (slot > 0) std::snprintf(mark, sizeof mark, "$%d", slot);
+    return host_path_with_mark(host_path, mark, out, size);
+}
+
+bool config_write_kept(const char* host_path, const SetupConfig& start, const SetupConfig& now, char* written,
+                       size_t size, int* error) {
+    char found[4096];
+    if (!host_find_path(host_path, found, sizeof found)) {
+        *error = ENAMETOOLONG;
+        return false;
+    }
+    // What the save would write now: over the file as it is, or, when it cannot be
+    // read, over what it held at start.
+    uint8_t bytes[kConfigFileSize];
+    const int handle = host_open(found, HostOpen::read);
+    if (handle < 0 || !merged_from(handle, start, now, bytes)) encode(now, bytes);
+    if (handle >= 0) dos_close(handle);
+    *error = EEXIST;
+    for (int slot = 0; slot < kKeptSettingsSlots; ++slot) {
+        char path[4096];
+        if (!config_kept_path(found, slot, path, sizeof path)) {
+            *error = ENAMETOOLONG;
+            return false;
+        }
+        if (host_file_exists(path)) continue;
+        AtomicFile file;
+        if (atomic_file_begin(path, &file) < 0) {
+            *error = file.error;
+            return false;
+        }
+        if (dos_write(file.fd, bytes, kConfigFileSize) != kConfigFileSize) {
+            *error = ENOSPC;
+            atomic_file_abort(&file);
+            return false;
+        }
+        if (!atomic_file_commit(&file)) {
+            if (file.error == EEXIST) continue;  // taken meanwhile: the next name
+            *error = file.error;
+            return false;
+        }
+        std::snprintf(written, size, "%s", path);
+        return true;
+    }
+    return false;
+}
+
+bool config_find_kept(const char* host_path, char* found, size_t size) {
+    char file[4096];
+    if (!host_find_path(host_path, file, sizeof file)) return false;
+    bool any = false;
+    char newest[4096];
+    for (int slot = 0; slot < kKeptSettingsSlots; ++slot) {
+        char path[4096];
+        if (!config_kept_path(file, slot, path, sizeof path) || host_file_size(path) < 0) continue;
+        if (!host_file_newer(path, file)) continue;
+        // Of two as old as each other the later name was taken later.
+        if (any && host_file_newer(newest, path)) continue;
+        std::snprintf(newest, sizeof newest, "%s", path);
+        any = true;
+    }
+    if (any) std::snprintf(found, size, "%s", newest);
+    return any;
+}
 
 void config_decode_modem(const uint8_t* bytes, size_t length) {
     g_com_port = length >= 2 ? le_get_word(bytes) : -1;
@@ -89,27 +202,53 @@ void config_decode_modem(const uint8_t* bytes, size_t length) {
     g_dialout[2] = '\0';
 }
 
+namespace {
+
+// Reads the six modem bytes of an existing TELVRA.CFG; false when it cannot be opened.
+bool read_modem_bytes() {
+    const int handle = dos_open_read(kConfigName);
+    if (handle < 0) return false;
+    uint8_t bytes[kModemBytes];
+    const long got = dos_read(handle, bytes, kModemBytes);
+    dos_close(handle);
+    config_decode_modem(bytes, got < 0 ? 0 : static_cast<size_t>(got));
+    return true;
+}
+
+}  // namespace
+
 int config_bootstrap() {
-    int handle = dos_open_read(kConfigName);
-    if (handle >= 0) {
-        uint8_t bytes[kModemBytes];
-        long got = dos_read(handle, bytes, kModemBytes);
-        dos_close(handle);
-        config_decode_modem(bytes, got < 0 ? 0 : static_cast<size_t>(got));
-        return 0;
-    }
+    if (read_modem_bytes()) return 0;
     g_com_port = 0;
     g_dial_method = 0;
     std::memset(g_dialout, 0, sizeof g_dialout);
     // Only a missing file is created: creating truncates, and a file that exists but
     // refuses reading still holds the setup program's settings.
     if (dos_last_error() != DosError::file_not_found) return 1;
-    handle = dos_create(kConfigName);
+    // The file is written whole under a name of its own and only then named TELVRA.CFG:
+    // a full disk or a kill leaves no short file that every later start would read.
+    char path[4096], temp[4200];
+    if (!dos_host_path(kConfigName, path, sizeof path)) return 1;
+    std::snprintf(temp, sizeof temp, "%s.%ld.new", path, static_cast<long>(host_process_id()));
+    const int handle = host_open(temp, HostOpen::create);
     if (handle < 0) return 1;
     const uint8_t defaults[kModemBytes] = {0x01, 0x00, 0x01, 0x00, 0x20, 0x20};
-    const bool written = dos_write(handle, defaults, kModemBytes) == kModemBytes;
-    const bool closed = dos_close(handle);
-    if (!written || !closed) return 1;
+    bool ok = dos_write(handle, defaults, kModemBytes) == kModemBytes && dos_commit(handle);
+    ok = dos_close(handle) && ok;
+    if (ok && !host_rename_no_replace(temp, path)) {
+        ok = false;
+        // Another program made the file meanwhile: its settings are the ones to use.
+        // (A name that exists and cannot be read, such as a link to nothing, is not
+        // replaced: the start fails as for a file that cannot be created.)
+        if (errno == EEXIST) {
+            host_remove(temp);
+            return read_modem_bytes() ? 0 : 1;
+        }
+    }
+    if (!ok) {
+        host_remove(temp);
+        return 1;
+    }
     g_com_port = 1;
     g_dial_method = 1;
     g_dialout[0] = ' ';

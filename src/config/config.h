@@ -45,3 +45,26 @@ int config_read(const char* host_path, SetupConfig* config);   // 0 or 1
 void config_decode(const uint8_t* bytes, size_t length, SetupConfig* config);
 void config_decode_modem(const uint8_t* bytes, size_t length);
 int config_write(const char* host_path, const SetupConfig& config);  // 0 or 1
+
+// The setup program's save: the file is read again and only the settings that differ
+// between start and now (each word, the dial-out digits and each dial string, each
+// directory) are
+// written over what it holds, so that what another program wrote meanwhile (the modem
+// setup screen's six bytes) stays. Where nobody else wrote, the bytes are those of
+// config_write. 0 or 1.
+int config_write_changes(const char* host_path, const SetupConfig& start, const SetupConfig& now);
+// The 121 bytes that config_write_changes writes, over the length bytes of the file.
+void config_merge(const uint8_t* current, size_t length, const SetupConfig& start, const SetupConfig& now,
+                  uint8_t out[kConfigFileSize]);
+
+// Settings that a quit signal would lose are kept beside the file under the name with
+// "$" before its extension (TELVRA$.CFG), or "$1" ... "$99" when that is taken; never
+// over the file itself, nor over an earlier kept copy. Slot 0 is "$".
+constexpr int kKeptSettingsSlots = 100;
+bool config_kept_path(const char* host_path, int slot, char* out, size_t size);
+// Writes the bytes a save would write now into the first free kept name: true with its
+// path in written; false with an errno-style reason in *error.
+bool config_write_kept(const char* host_path, const SetupConfig& start, const SetupConfig& now, char* written,
+                       size_t size, int* error);
+// The newest kept copy that is newer than the file itself; false when there is none.
+bool config_find_kept(const char* host_path, char* found, size_t size);

@@ -48,6 +48,7 @@ int modify_record(int n, int found_count) {
     if (g_record_count == 0 || n < 1 || n > g_record_count) return 0;
     AddressRecord buffer = *record_at(n);
     set_text_colour(kWhite);
+    form_replaces(n);
     int result = record_form(&buffer, kModeFieldModify, kModeAutoModify);
     if (result != 0) return result;
     g_changed = true;

@@ -15,6 +15,14 @@ int check_kind_letter(char letter);
 // Turns "John Smith" into "Smith,John" in place (30 characters).
 void last_name_first(char name[30]);
 
+// The record in the form, with the field being typed as far as it is typed and the
+// name in the order a save gives it, while the form is open and differs from the
+// record it opened with; false otherwise. replaces is the number of the record that a
+// modification would replace (0 when adding). What a quit signal keeps (recovery).
+bool form_record_being_typed(AddressRecord* record, int* replaces);
+// Tells the next record_form that it modifies record n (modify_record).
+void form_replaces(int n);
+
 // 0 when a record was added, 1 when adding is over.
 int add_record();
 // Edits record n; 0 when the store is empty or the change was stored, else the

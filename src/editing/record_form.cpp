@@ -113,7 +113,39 @@ void put_legend_entry(int row, int col, const char* letter, const char* meaning)
     put_text(meaning);
 }
 
+// The form while it is open, for a quit signal that comes in the middle of a field.
+struct OpenForm {
+    bool open;
+    AddressRecord original;  // the record the form opened with
+    const char* bytes;       // the form's copy
+    int step;                // 1 to 26, the field being typed
+    int replaces;            // the record a modification replaces; 0 when adding
+};
+OpenForm g_open_form{};
+int g_next_replaces = 0;
+
+int run_form(AddressRecord* form, int text_mode, int phone_mode);
+
 }  // namespace
+
+void form_replaces(int n) { g_next_replaces = n; }
+
+bool form_record_being_typed(AddressRecord* record, int* replaces) {
+    if (!g_open_form.open) return false;
+    std::memcpy(record, g_open_form.bytes, kRecordSize);
+    char* bytes = reinterpret_cast<char*>(record);
+    const FormStep& field = kFormStepTable[g_open_form.step - 1];
+    char typed[kNoteWidth];
+    if (line_input_typed_so_far(field.width, typed)) {
+        std::memcpy(bytes + field.offset, typed, static_cast<size_t>(field.width));
+        if (field.kind || field.offset == kProvStOffset || field.offset == kPcodeOffset)
+            for (int i = 0; i < field.width; ++i) bytes[field.offset + i] = upper_case(bytes[field.offset + i]);
+    }
+    if (std::memcmp(record, &g_open_form.original, kRecordSize) == 0) return false;
+    last_name_first(record->name);
+    *replaces = g_open_form.replaces;
+    return true;
+}
 
 bool terminator_advances(unsigned char terminator) {
     switch (terminator) {
@@ -217,6 +249,8 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
     std::memcpy(&copy, record, kRecordSize);
     char* bytes = reinterpret_cast<char*>(&copy);
 
+    const int replaces = g_next_replaces;
+    g_next_replaces = 0;
     const AddResult room = store_reserve_slot();
     if (room == AddResult::no_memory) {
         show_memory_box();
@@ -225,8 +259,22 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
     }
     if (room != AddResult::ok) return 1;
 
+    g_open_form = OpenForm{true, *record, bytes, 1, replaces};
+    const int result = run_form(&copy, text_mode, phone_mode);
+    g_open_form.open = false;
+    return result;
+}
+
+namespace {
+
+// The steps of the form on its copy; 0 when it was accepted and appended, 1 when
+// cancelled.
+int run_form(AddressRecord* form, int text_mode, int phone_mode) {
+    AddressRecord& copy = *form;
+    char* bytes = reinterpret_cast<char*>(form);
     int step = 1;
     for (;;) {
+        g_open_form.step = step;
         const FormStep& field = kFormStepTable[step - 1];
         if (field.kind) show_kind_legend();
         set_step_window(field);
@@ -267,3 +315,5 @@ int record_form(const AddressRecord* record, int text_mode, int phone_mode) {
     // The slot was reserved before editing.
     return append_record(copy) == AddResult::ok ? 0 : 1;
 }
+
+}  // namespace

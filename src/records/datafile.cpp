@@ -107,17 +107,33 @@ DataFileProblem load_data_file_bytes(const uint8_t* file, long length) {
     return DataFileProblem::ok;
 }
 
-int write_data_file(int handle) {
+namespace {
+
+// The records first to last, one more (or one in place of another) among them, then
+// the tags.
+int write_records(int handle, const AddressRecord* extra, int in_place_of) {
     const int n = g_record_count;
+    const bool appended = extra != nullptr && in_place_of == 0;
     uint8_t word[2];
-    le_put_word(word, n);
+    le_put_word(word, appended ? n + 1 : n);
     if (!write_all(handle, word, 2)) return 1;
     for (int first = 1; first <= n; first += kRunRecords) {
         int run = n - first + 1;
         if (run > kRunRecords) run = kRunRecords;
+        if (extra != nullptr && in_place_of >= first && in_place_of < first + run) {
+            // The run around the replaced record, in three writes.
+            const int before = in_place_of - first;
+            if (before > 0 && !write_all(handle, record_at(first), static_cast<long>(before) * kRecordSize)) return 1;
+            if (!write_all(handle, extra, kRecordSize)) return 1;
+            const int after = run - before - 1;
+            if (after > 0 && !write_all(handle, record_at(in_place_of + 1), static_cast<long>(after) * kRecordSize))
+                return 1;
+            continue;
+        }
         // A run never crosses into the second block: 500 is a multiple of 250.
         if (!write_all(handle, record_at(first), static_cast<long>(run) * kRecordSize)) return 1;
     }
+    if (appended && !write_all(handle, extra, kRecordSize)) return 1;
     le_put_word(word, g_tag_count);
     if (!write_all(handle, word, 2)) return 1;
     if (g_tag_count > 0) {
@@ -126,4 +142,12 @@ int write_data_file(int handle) {
         if (!write_all(handle, tags, 2L * g_tag_count)) return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int write_data_file(int handle) { return write_records(handle, nullptr, 0); }
+
+int write_data_file_with(int handle, const AddressRecord& extra, int in_place_of) {
+    return write_records(handle, &extra, in_place_of);
 }

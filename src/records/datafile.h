@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/record.h"
+
 // Why a data file was not loaded; ok when it was.
 enum class DataFileProblem {
     ok,
@@ -29,3 +31,6 @@ DataFileProblem read_data_file(int handle);
 DataFileProblem load_data_file_bytes(const uint8_t* file, long length);
 // Writes the store and the TagList; 0 on success, 1 on the first short write.
 int write_data_file(int handle);
+// The same with one record more that is not in the store: written in place of record
+// in_place_of (1 to N), or after the last one when in_place_of is 0.
+int write_data_file_with(int handle, const AddressRecord& extra, int in_place_of);

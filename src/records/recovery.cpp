@@ -47,7 +47,8 @@ bool recovery_path(const char* data_host_path, int slot, char* out, size_t size)
     return n > 0 && static_cast<size_t>(n) < size;
 }
 
-bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error) {
+bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error,
+                         const RecoveryForm* form) {
     *error = EEXIST;
     for (int slot = 0; slot < kRecoverySlots; ++slot) {
         char path[4096];
@@ -62,7 +63,15 @@ bool write_recovery_file(const char* data_host_path, char* written, size_t size,
             return false;
         }
         errno = 0;
-        if (write_data_file(file.fd) != 0) {
+        int failed = 0;
+        if (form == nullptr) {
+            failed = write_data_file(file.fd);
+        } else {
+            const int in_place_of = form->replaces > 0 && g_record_count >= kMaxRecords ? form->replaces : 0;
+            failed = write_data_file_with(file.fd, form->record, in_place_of);
+            atomic_file_set_note(&file, form->replaces > 0 ? "changed" : "added");
+        }
+        if (failed != 0) {
             *error = errno != 0 ? errno : EIO;
             atomic_file_abort(&file);
             return false;
@@ -76,6 +85,12 @@ bool write_recovery_file(const char* data_host_path, char* written, size_t size,
         return true;
     }
     return false;
+}
+
+const char* recovery_form_note(const char* recovery_path, char note[16]) {
+    if (!host_file_note(recovery_path, note, 16)) return nullptr;
+    if (std::strcmp(note, "added") == 0 || std::strcmp(note, "changed") == 0) return note;
+    return nullptr;
 }
 
 bool find_recovery_file(const char* data_host_path, char* found, size_t size, HostFileTime* time) {

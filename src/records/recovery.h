@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "platform/host/atomic_file.h"
+#include "records/record.h"
 
 constexpr int kRecoverySlots = 10;  // NAME$, NAME$1 ... NAME$9
 
@@ -23,8 +24,20 @@ bool recovery_needed();
 
 // The host path of recovery slot n (0 = NAME$.EXT) of a data file; false when too long.
 bool recovery_path(const char* data_host_path, int slot, char* out, size_t size);
-// Writes the store and its tags into the first free slot; true with its path in
-// written, false with errno-style reason in *error (EEXIST when every slot is taken).
-bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error);
+// The record being typed in the add or modify form when the program ends: kept as one
+// more record, the last (or, in a store of 1000, in place of the record it modifies,
+// as a data file holds no more), with the note "added" or "changed" on the file.
+struct RecoveryForm {
+    AddressRecord record;
+    int replaces;  // the record a modification replaces; 0 when adding
+};
+// Writes the store and its tags (and the form's record, when given) into the first free
+// slot; true with its path in written, false with errno-style reason in *error (EEXIST
+// when every slot is taken).
+bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error,
+                         const RecoveryForm* form = nullptr);
+// "added" or "changed" when the recovery file holds the record that was being typed;
+// nullptr otherwise. note is a buffer of 16 bytes for the answer.
+const char* recovery_form_note(const char* recovery_path, char note[16]);
 // The newest recovery file of a data file, with its time; false when there is none.
 bool find_recovery_file(const char* data_host_path, char* found, size_t size, HostFileTime* time);

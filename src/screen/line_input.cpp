@@ -212,6 +212,20 @@ const LineRules& line_rules(int mode) {
     }
 }
 
+namespace {
+
+// The width of the field whose text s_buffer holds while its input waits for keys; 0
+// when none does.
+int s_live_width = 0;
+
+}  // namespace
+
+bool line_input_typed_so_far(int width, char* text) {
+    if (s_live_width == 0 || width != s_live_width) return false;
+    for (int i = 0; i < width; ++i) text[i] = s_buffer[i] == kEmptyMark ? ' ' : s_buffer[i];
+    return true;
+}
+
 char* edit_line_by(int width, char* text, const LineRules& rules) {
     Edit e{clamp_width(width), &rules, 1, false, false};
     const int report = rules.report_in_byte0 ? 0 : e.width;
@@ -220,6 +234,7 @@ char* edit_line_by(int width, char* text, const LineRules& rules) {
         s_buffer[e.width] = kTermEnter;
         set_cursor_shape(CursorShape::underline);
     }
+    s_live_width = rules.key_mode ? 0 : e.width;
     set_position(1, 1);
 
     for (;;) {
@@ -251,6 +266,7 @@ char* edit_line_by(int width, char* text, const LineRules& rules) {
             char* picked = rules.question(e.width);
             if (picked != nullptr && picked[0] != '\0') {
                 set_cursor_shape(CursorShape::hidden);
+                s_live_width = 0;
                 return picked;
             }
             restore_shape(e);
@@ -260,6 +276,7 @@ char* edit_line_by(int width, char* text, const LineRules& rules) {
         if (type_char(e, static_cast<char>(key)) && end_of_field(e)) break;
     }
     set_cursor_shape(CursorShape::hidden);
+    s_live_width = 0;
     return s_buffer;
 }
 

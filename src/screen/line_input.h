@@ -77,3 +77,8 @@ char* edit_line_by(int width, char* text, const LineRules& rules);
 // The same with the main program's rules for a mode.
 char* line_input(int width, int offset, const char* source, int mode);
 char* edit_line(int width, char* text, int mode);
+
+// While a line input waits for keys (outside key mode): the text typed so far, width
+// bytes with blanks for empty positions, for the field of that width. False when no
+// line input of that width is under way (a quit signal then finds nothing half typed).
+bool line_input_typed_so_far(int width, char* text);

@@ -4,7 +4,12 @@
 // it and clears exactly its own areas when it ends.
 #include "setup/setup_program.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "config/config.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/quit.h"
 #include "platform/host/terminal.h"
 #include "screen/clock.h"
 #include "screen/screen.h"
@@ -30,6 +35,41 @@ static_assert(sizeof kMenu - 1 == 6 * 20);
 void unable_to_open() {
     show_setup_message(kUnableText);
     platform_keep_message(kUnableText);
+}
+
+// The path of the run, for the quit hook.
+const char* g_path = nullptr;
+
+// A quit signal (a closed terminal, SIGTERM, Ctrl-C) with settings taken by F10 on an
+// option screen and not yet saved at the menu: they go to TELVRA$.CFG beside the file,
+// named on standard error.
+void keep_settings_on_quit(int, char* line, size_t size) {
+    if (!g_setup_changed || g_path == nullptr) return;
+    char written[4096];
+    int error = 0;
+    if (config_write_kept(g_path, g_setup_at_start, g_setup, written, sizeof written, &error))
+        std::snprintf(line, size, "telvset: unsaved settings kept in %s", written);
+    else
+        std::snprintf(line, size, "telvset: unsaved settings could not be kept beside %s: %s", g_path,
+                      std::strerror(error));
+}
+
+// Settings that an earlier run kept on a signal, newer than the file: told in the
+// message box and again after the end.
+void tell_kept_settings(const char* path) {
+    char kept[4096];
+    if (!config_find_kept(path, kept, sizeof kept)) return;
+    const char* slash = std::strrchr(kept, '/');
+    char text[40];
+    std::snprintf(text, sizeof text, "Settings kept in %.16s", slash != nullptr ? slash + 1 : kept);
+    show_setup_message(text);
+    char found[4096];
+    if (!host_find_path(path, found, sizeof found)) std::snprintf(found, sizeof found, "%s", path);
+    char line[9000];
+    std::snprintf(line, sizeof line,
+                  "telvset: settings kept by a run that ended on a signal are in %s; copy it over %s to use them",
+                  kept, found);
+    platform_keep_message(line);
 }
 
 void clear_with_start_background(int top, int left, int bottom, int right) {
@@ -93,11 +133,15 @@ int run_telvset(const char* path) {
         leave();
         return 1;
     }
+    g_setup_at_start = g_setup;
+    g_path = path;
+    platform_set_quit_hook(keep_settings_on_quit);
     g_start_monitor = g_setup.monitor;
     setup_clock_follow_monitor();
     draw_start();
+    tell_kept_settings(path);
     int status = 0;
-    if (menu() && config_write(path, g_setup) != 0) {
+    if (menu() && config_write_changes(path, g_setup_at_start, g_setup) != 0) {
         unable_to_open();
         status = 1;
     }

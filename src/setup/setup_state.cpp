@@ -6,6 +6,7 @@
 #include "screen/clock.h"
 
 SetupConfig g_setup{};
+SetupConfig g_setup_at_start{};
 bool g_setup_changed = false;
 int g_start_monitor = 1;
 

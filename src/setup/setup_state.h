@@ -6,6 +6,8 @@
 
 // The whole TELVRA.CFG record; every choice on an option screen goes into it at once.
 extern SetupConfig g_setup;
+// The record as read at start: a save writes only the settings that differ from it.
+extern SetupConfig g_setup_at_start;
 // Set by F10 on an option screen: Esc at the menu then saves too.
 extern bool g_setup_changed;
 

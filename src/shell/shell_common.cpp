@@ -22,12 +22,24 @@ int usage_error(const Parsed& parsed, const std::string& text) { return command_
 
 bool find_data_file(const std::string& given, std::string* host_path, bool* exists) {
     const std::string wanted = given.empty() ? "ADDRESS.FIL" : given;
+    // A host path may hold any character but these: a name with a control character
+    // makes a file that no prompt can name, and would be echoed to the terminal raw.
+    if (has_control_character(wanted.c_str())) {
+        std::fprintf(stderr, "telvara: the data file name holds a control character\n");
+        return false;
+    }
     char found[4096];
     if (!host_find_path(wanted.c_str(), found, sizeof found)) {
         std::fprintf(stderr, "telvara: %s: name too long\n", wanted.c_str());
         return false;
     }
     *host_path = found;
+    char target[4096], shown[4096];
+    if (host_dangling_link(found, target, sizeof target)) {
+        printable_copy(target, shown, sizeof shown);
+        std::fprintf(stderr, "telvara: %s: a symbolic link to %s, which does not exist\n", found, shown);
+        return false;
+    }
     struct stat st;
     *exists = stat(found, &st) == 0;
     if (*exists && !S_ISREG(st.st_mode)) {

@@ -2,10 +2,13 @@
 // the data file, loading with the tagged-records notice, and the refusal of files and
 // names that cannot be trusted or opened.
 #include "app_fixture.h"
+#include "box_check.h"
 
 #include "records/datafile.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace apptest {
 namespace {
@@ -93,6 +96,78 @@ TEST_F(StartupTest, TypedNamesOpenTheirFiles) {
     headless_set_keys("KEEP\r");
     ASSERT_EQ(choose_data_file(), Choice::chosen);
     EXPECT_EQ(read_file("KEEP.FIL"), bytes);
+}
+
+// The refusal boxes of the file prompt: red, white frame, shadow, the lines from
+// column 18, "Press any key" below; a key closes them and the prompt comes back.
+void expect_prompt_refusal(const std::vector<std::string>& lines) {
+    std::vector<BoxText> texts;
+    for (size_t i = 0; i < lines.size(); ++i) texts.push_back({11 + static_cast<int>(i), 18, lines[i], kWhite});
+    texts.push_back({15, 34, "Press any key", kWhite});
+    expect_box({10, 15, 16, 65, kRed, kWhite, true, -1, texts});
+    for (size_t i = lines.size(); i < 4; ++i) EXPECT_EQ(headless_text(11 + static_cast<int>(i), 18, 47), std::string(47, ' '));
+}
+
+// Two host files that differ only in case: a name that is neither of them exactly is
+// not made a third file; the box lists both and the prompt asks again. The typed part
+// of the name chooses exactly, whatever the case of the ".FIL" that the prompt adds.
+TEST_F(StartupTest, CaseTwinsAreListedAndNeverMadeAThird) {
+    const std::string upper = file_bytes({make_record("Upper,Ann")});
+    const std::string lower = file_bytes({make_record("Lower,Bo")});
+    write_file("BOOK.FIL", upper);
+    write_file("book.fil", lower);
+    for (const char* typed : {"Book", "bOOK"}) {
+        SCOPED_TRACE(typed);
+        platform_open();
+        headless_set_keys(std::string(typed) + "\rx");
+        EXPECT_EQ(choose_data_file(), Choice::again);
+        EXPECT_EQ(headless_keys_left(), 0u);
+        expect_prompt_refusal({"Several files match " + std::string(typed) + ".FIL:", "BOOK.FIL  book.fil",
+                               "Type the name exactly as it is written."});
+    }
+    struct Case {
+        const char* typed;
+        const char* host;
+        const std::string& bytes;
+    } cases[] = {{"BOOK", "BOOK.FIL", upper}, {"book", "book.fil", lower}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        reset_pass();
+        headless_set_keys(std::string(c.typed) + "\r");
+        ASSERT_EQ(choose_data_file(), Choice::chosen);
+        EXPECT_STREQ(g_data_host_path, c.host);
+        ASSERT_EQ(load_data_file(), Loaded::ok);
+        EXPECT_EQ(g_record_count, 1);
+        EXPECT_EQ(std::memcmp(record_at(1), c.bytes.data() + 2, 261), 0);
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BOOK.FIL", "book.fil"}));
+}
+
+// A symbolic link whose target does not exist is not created through: the box names
+// the link and where it points.
+TEST_F(StartupTest, DanglingLinkAsTheDataFileIsRefusedWithItsTarget) {
+    ASSERT_EQ(symlink("gone/ELSEWHERE.FIL", "LINK.FIL"), 0);
+    const std::string far = "/tmp/telvara-app-nowhere/" + std::string(40, 'd') + "/TARGET.FIL";
+    ASSERT_EQ(symlink(far.c_str(), "FAR.FIL"), 0);
+    headless_set_keys("link\rx");
+    EXPECT_EQ(choose_data_file(), Choice::again);
+    expect_prompt_refusal({"LINK.FIL is a symbolic link to", "gone/ELSEWHERE.FIL,",
+                           "which does not exist. Nothing was created."});
+    headless_set_keys("FAR\rx");
+    EXPECT_EQ(choose_data_file(), Choice::again);
+    // A long target is shown by its end.
+    expect_prompt_refusal({"FAR.FIL is a symbolic link to", "..." + far.substr(far.size() - 43) + ",",
+                           "which does not exist. Nothing was created."});
+    EXPECT_FALSE(exists("gone"));
+    EXPECT_FALSE(exists("/tmp/telvara-app-nowhere"));
+    // A link to a file that exists is opened as before.
+    write_file("REAL.FIL", file_bytes({make_record("Adams,Ann")}));
+    ASSERT_EQ(symlink("REAL.FIL", "GOOD.FIL"), 0);
+    headless_set_keys("GOOD\r");
+    EXPECT_EQ(choose_data_file(), Choice::chosen);
 }
 
 TEST_F(StartupTest, F1ReturnsToAnEmptyPromptAndEscLeaves) {

@@ -4,6 +4,7 @@
 // and the boxes before slow work reach the terminal.
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 
 #include <csignal>
 #include <ctime>
@@ -76,6 +77,82 @@ TEST_F(UnsavedWorkTest, QuitSignalsKeepUnsavedChangesInTheRecoveryFile) {
         ASSERT_EQ(stat("ADDRESS$.FIL", &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
+}
+
+// The record being typed into the add or modify form is not in the store yet: a quit
+// signal keeps it too, as the last record of the recovery file, which stays a valid
+// data file; a note on the file (the attribute user.telvara.form) tells what it is.
+TEST_F(UnsavedWorkTest, QuitSignalKeepsTheRecordBeingTyped) {
+    AddressRecord added = make_record("Smith,John");
+    std::memcpy(added.group, "Pals", 4);
+    AddressRecord changed = numbered_records(3)[0];
+    std::memcpy(changed.name, "Zed", 3);
+    std::vector<AddressRecord> full = numbered_records(1000);
+    AddressRecord changed_in_full = full[0];
+    std::memcpy(changed_in_full.name, "Zed", 3);
+    struct Case {
+        const char* what;
+        std::string keys;  // the last byte is never read: the signal comes first
+        int signal;
+        int records;       // in ADDRESS.FIL
+        std::string kept;  // empty: no recovery file
+        const char* note;
+    };
+    std::vector<AddressRecord> with_added = numbered_records(3);
+    with_added.push_back(added);
+    std::vector<AddressRecord> with_changed = numbered_records(3);
+    with_changed.push_back(changed);
+    std::vector<AddressRecord> full_changed = full;
+    full_changed[0] = changed_in_full;  // no room for one more: in place of the old
+    const Case cases[] = {
+        {"a record half typed in the add form", ext(kScanF2) + "John Smith\rPals" + "x", SIGHUP, 3,
+         file_bytes(with_added, {2}), "added"},
+        {"a record changed in the modify form", ext(kScanF3) + "Zed" + "x", SIGTERM, 3, file_bytes(with_changed, {2}),
+         "changed"},
+        {"a record changed in a store of 1000", ext(kScanF3) + "Zed" + "x", SIGHUP, 1000, file_bytes(full_changed, {2}),
+         "changed"},
+        {"an add form left blank", ext(kScanF2) + ext(kScanDown) + "x", SIGHUP, 3, "", nullptr},
+        {"a modify form with nothing changed", ext(kScanF3) + "\r" + "x", SIGINT, 3, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("ADDRESS$.FIL");
+        const std::string data = c.records == 3 ? original_ : file_bytes(full, {2});
+        write_file("ADDRESS.FIL", data);
+        reset_pass();
+        open_address();
+        const std::string line = c.kept.empty() ? "^$"
+                                                : std::string("unsaved changes kept in ADDRESS\\$\\.FIL, including the "
+                                                              "record being ") + c.note;
+        EXPECT_EXIT(keys_then_quit(c.keys, c.keys.size() - 1, c.signal), ::testing::ExitedWithCode(128 + c.signal),
+                    line);
+        EXPECT_EQ(read_file("ADDRESS.FIL"), data) << "the data file is never touched";
+        if (c.kept.empty()) {
+            EXPECT_FALSE(exists("ADDRESS$.FIL"));
+            continue;
+        }
+        EXPECT_EQ(read_file("ADDRESS$.FIL"), c.kept);
+        char note[32] = "";
+        const ssize_t n = getxattr("ADDRESS$.FIL", "user.telvara.form", note, sizeof note - 1);
+        EXPECT_EQ(std::string(note, n > 0 ? static_cast<size_t>(n) : 0), c.note);
+    }
+    // The next opening says what the recovery file holds.
+    write_file("ADDRESS.FIL", original_);
+    std::filesystem::remove("ADDRESS$.FIL");
+    reset_pass();
+    open_address();
+    EXPECT_EXIT(keys_then_quit(cases[0].keys, cases[0].keys.size() - 1, SIGHUP), ::testing::ExitedWithCode(128 + SIGHUP),
+                "including");
+    reset_pass();
+    headless_set_keys("\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("kx");
+    headless_snapshot_at(0);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    headless_show_snapshot();
+    EXPECT_EQ(headless_text(12, 18, 26), "were kept in ADDRESS$.FIL,");
+    EXPECT_EQ(headless_text(13, 18, 33), "including the record being added.");
+    EXPECT_EQ(headless_text(14, 18, 34), "Open it at the prompt to see them.");
 }
 
 TEST_F(UnsavedWorkTest, ASignalDuringASaveLetsTheSaveFinish) {

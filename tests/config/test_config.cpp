@@ -2,7 +2,9 @@
 // files, rewritten in place) and the setup program's whole record in file order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +76,33 @@ TEST_F(ConfigTest, FileThatCannotBeCreatedLeavesTheSettingsZero) {
     EXPECT_EQ(g_dial_method, 0);
     EXPECT_STREQ(g_dialout, "");
     EXPECT_FALSE(exists("TELVRA.CFG"));
+}
+
+// A first start on a full disk: the file is made whole or not at all, so that later
+// starts never find a short file that the disk cut.
+TEST_F(ConfigTest, FileThatCannotBeWrittenWholeIsNotLeftBehind) {
+    for (const int64_t budget : {0, 3}) {
+        SCOPED_TRACE(budget);
+        platform_reset_faults();
+        g_faults.write_budget = budget;
+        EXPECT_EQ(config_bootstrap(), 1);
+        EXPECT_EQ(g_com_port, 0);
+        EXPECT_FALSE(exists("TELVRA.CFG"));
+        EXPECT_EQ(std::system(("test -z \"$(ls -A '" + root + "')\"").c_str()), 0) << "a temporary file was left";
+    }
+    platform_reset_faults();
+    EXPECT_EQ(config_bootstrap(), 0);
+    EXPECT_EQ(get("TELVRA.CFG"), Bytes({0x01, 0x00, 0x01, 0x00, 0x20, 0x20}));
+}
+
+// A symbolic link to nothing in TELVRA.CFG's place is neither followed nor replaced.
+TEST_F(ConfigTest, LinkToNothingInTheFilesPlaceIsLeftAsItIs) {
+    ASSERT_EQ(symlink("gone/SETTINGS.CFG", path("TELVRA.CFG").c_str()), 0);
+    EXPECT_EQ(config_bootstrap(), 1);
+    char target[64] = "";
+    ASSERT_GT(readlink(path("TELVRA.CFG").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "gone/SETTINGS.CFG");
+    EXPECT_FALSE(exists("gone"));
 }
 
 TEST_F(ConfigTest, FileThatExistsButCannotBeReadIsNotCut) {
@@ -176,6 +205,49 @@ TEST_F(ConfigTest, SetupReadOfAMissingFileFails) {
     // Saving opens the file for update only: one that has gone is not made again.
     EXPECT_EQ(config_write(path("NONE.CFG").c_str(), c), 1);
     EXPECT_FALSE(exists("NONE.CFG"));
+}
+
+// The setup program's save over a file that another program wrote meanwhile: each
+// setting changed in the session is written whole, every other byte is the file's.
+TEST(ConfigMerge, OnlyTheSettingsChangedInTheSessionAreWrittenOverTheFile) {
+    SetupConfig start{};
+    config_decode(pattern_bytes().data(), 121, &start);
+    Bytes other = pattern_bytes();  // what the file holds at the save
+    for (int i = 0; i < 6; ++i) other[static_cast<size_t>(i)] = static_cast<uint8_t>(0xA0 + i);
+    other[60] = 'X';
+    struct Case {
+        const char* what;
+        void (*change)(SetupConfig*);
+        std::vector<int> written;  // offsets taken from the session, not the file
+    } cases[] = {
+        {"nothing changed", [](SetupConfig*) {}, {}},
+        {"the monitor", [](SetupConfig* c) { c->monitor = 2; }, {50, 51}},
+        {"the port: its word only", [](SetupConfig* c) { c->com_port = 4; }, {0, 1}},
+        {"the tail of dial string 1: not the dial-out digits", [](SetupConfig* c) { c->prefix_suffix[3] = '#'; },
+         {6, 7, 8, 9}},
+        {"a dial-out digit", [](SetupConfig* c) { c->prefix_suffix[1] = '7'; }, {4, 5}},
+        {"the merge directory: all of it", [](SetupConfig* c) { c->merge_dir[0] = 'D'; },
+         [] { std::vector<int> v; for (int i = 54; i < 83; ++i) v.push_back(i); return v; }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetupConfig now = start;
+        c.change(&now);
+        uint8_t session[121], out[121];
+        config_merge(pattern_bytes().data(), 121, start, now, session);  // nobody else wrote
+        config_merge(other.data(), other.size(), start, now, out);
+        for (int i = 0; i < 121; ++i) {
+            const bool ours = std::find(c.written.begin(), c.written.end(), i) != c.written.end();
+            EXPECT_EQ(out[i], ours ? session[i] : other[static_cast<size_t>(i)]) << "byte " << i;
+        }
+    }
+    // A file cut short: what it lacks comes from the session, as a whole save gives.
+    SetupConfig now = start;
+    uint8_t out[121], whole[121];
+    config_merge(other.data(), 6, start, now, out);
+    config_merge(pattern_bytes().data(), 121, start, now, whole);
+    EXPECT_EQ(Bytes(out, out + 6), Bytes(other.begin(), other.begin() + 6));
+    EXPECT_EQ(Bytes(out + 6, out + 121), Bytes(whole + 6, whole + 121));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/bin/bash
 # telvset in a real terminal: --help and --version, the message for a missing file,
 # a six-byte TELVRA.CFG saved as the whole 121-byte record, Esc that writes nothing,
-# the directory check's box, Alt with the space bar at the menu, and a save that
+# the directory check's box, Alt with the space bar at the menu, a save that keeps
+# what another program wrote meanwhile, settings kept on a hang-up, and a save that
 # cannot open the file.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
@@ -76,6 +77,48 @@ e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status after F10"
 e2e_expect_eq "$(stat -c %s "$E2E_DIR/TELVRA.CFG")" "121" "size after F10"
 expected="01 00 01 00 20 20 $(printf '00 %.0s' $(seq 28))$(printf 'ff %.0s' $(seq 20))$(printf '00 %.0s' $(seq 67))"
 e2e_expect_eq "$(bytes "$E2E_DIR/TELVRA.CFG")" "${expected% }" "the saved record"
+e2e_cleanup_session
+
+# While telvset is open the modem setup screen of telvara saves COM2, pulse, " 9"
+# (bytes 0-5); telvset's save then writes only what changed in its session.
+e2e_start -- "$TELVSET" TELVRA.CFG
+e2e_wait_row 5 "CONFIGURATION LIST"
+e2e_send Down Down Down Down Enter
+e2e_wait_row 8 "MONOCHROME"
+e2e_send Down Enter
+e2e_wait_row 8 "MONOCHROME║ √"
+e2e_send F10
+e2e_wait_gone "MONOCHROME"
+printf '\x02\x00\x02\x00 9' | dd of="$E2E_DIR/TELVRA.CFG" conv=notrunc status=none
+e2e_send F10
+e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status after F10"
+e2e_expect_eq "$(bytes "$E2E_DIR/TELVRA.CFG" | cut -c1-17)" "02 00 02 00 20 39" "the other program's modem bytes"
+e2e_expect_eq "$(od -An -tx1 -j50 -N2 "$E2E_DIR/TELVRA.CFG" | tr -d ' ')" "0200" "the monitor changed here"
+e2e_cleanup_session
+
+# A hang-up after F10 on an option screen: the settings go to TELVRA$.CFG, never
+# over TELVRA.CFG, and the next start tells of them.
+before="$(bytes "$E2E_DIR/TELVRA.CFG")"
+e2e_start -- bash -c 'echo $$ >.pid; exec "$0" TELVRA.CFG' "$TELVSET"
+e2e_wait_row 5 "CONFIGURATION LIST"
+e2e_send Down Down Down Down Enter
+e2e_wait_row 8 "MONOCHROME"
+e2e_send Up Enter
+e2e_wait_row 7 "COLOR"
+e2e_send F10
+e2e_wait_gone "MONOCHROME"
+kill -HUP "$(cat "$E2E_DIR/.pid")"
+e2e_expect_eq "$(e2e_wait_exit)" "129" "exit status after SIGHUP"
+e2e_wait_for "telvset: unsaved settings kept in"
+e2e_expect_eq "$(bytes "$E2E_DIR/TELVRA.CFG")" "$before" "TELVRA.CFG after SIGHUP"
+e2e_expect_eq "$(od -An -tx1 -j50 -N2 "$E2E_DIR/TELVRA\$.CFG" | tr -d ' ')" "0100" "the kept monitor setting"
+e2e_expect_eq "$(stat -c %a "$E2E_DIR/TELVRA\$.CFG")" "600" "mode of the kept settings"
+e2e_cleanup_session
+e2e_start -- "$TELVSET" TELVRA.CFG
+e2e_wait_for "Settings kept in TELVRA\$.CFG"
+e2e_send Escape
+e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status after Esc"
+e2e_wait_for "TELVRA.CFG to use them"
 e2e_cleanup_session
 
 # A save that cannot open the file: it became a directory meanwhile.

@@ -61,9 +61,14 @@ until [ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{window_bell_flag}')" = "1" ]
     [ $SECONDS -ge $deadline ] && e2e_fail "no bell for a key typed while too small"
     sleep 0.05
 done
+# At 40 columns the notice is wrapped to the width, not cut.
+resize 40 20
+e2e_wait_for "25 characters."
+e2e_expect_eq "$(e2e_row 1)" "Please make the terminal at least 80 x" "notice at 40 columns, first row"
+e2e_expect_eq "$(e2e_row 2)" "25 characters." "notice at 40 columns, second row"
 resize 80 25
 e2e_wait_for "File Name or <ENTER>"
-e2e_wait_gone "at least 80 x 25"
+e2e_wait_gone "at least 80 x"
 e2e_expect_eq "$(cells 12 21 24)" "╔═══" "frame after the resize"
 e2e_expect_eq "$(cells 15 31 50)" "ab$(printf '%18s' '')" "prompt field after the resize"
 e2e_send BSpace BSpace

@@ -57,6 +57,32 @@ e2e_expect_eq "$(e2e_wait_exit)" "130" "exit status after Ctrl-C"
 [ -e "$E2E_DIR/book\$.FIL" ] || e2e_fail "the recovery file was removed"
 e2e_tmux kill-session -t "$E2E_SESSION"
 
+# A record typed in the add form and not yet accepted, then a hang-up: it is kept too,
+# and the next opening says so.
+rm "$E2E_DIR/book\$.FIL"
+start_book
+e2e_wait_row 2 "RECORDS: 0"
+e2e_send F2
+e2e_wait_row 22 "ADD"
+e2e_type "Ann Adams"
+e2e_wait_for "Ann Adams"
+kill -HUP "$(cat "$E2E_DIR/.pid")"
+e2e_expect_eq "$(e2e_wait_exit)" "129" "exit status after SIGHUP in the form"
+e2e_wait_for "unsaved changes kept in book\$.FIL, including the record being added"
+e2e_expect_eq "$(stat -c %s "$E2E_DIR/book.FIL")" "2" "the data file is as it was"
+e2e_expect_eq "$(dd if="$E2E_DIR/book\$.FIL" bs=1 skip=2 count=10 2>/dev/null)" "Adams,Ann " "the record typed"
+e2e_tmux kill-session -t "$E2E_SESSION"
+start_book
+e2e_wait_for "were kept in book\$.FIL,"
+e2e_wait_for "including the record being added."
+e2e_send Enter
+e2e_wait_row 2 "RECORDS: 0"
+e2e_send Escape
+e2e_wait_for "You are leaving"
+e2e_send Escape
+e2e_wait_exit >/dev/null
+e2e_tmux kill-session -t "$E2E_SESSION"
+
 # A wrong option: on standard error the option and where the usage is, nothing on
 # standard output, status 2.
 "$TELVARA" --bogus >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt"

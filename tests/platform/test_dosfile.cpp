@@ -79,6 +79,32 @@ TEST_F(DosFileTest, NamesBecomeHostPathsFoundWithoutRegardToCase) {
     EXPECT_EQ(read_all("D:\\EXACT.FIL"), "upper");
 }
 
+// As in DOS, ".." at a drive's root stays at the root: no name leaves its drive's
+// folder, nor (for a name without a drive) the working directory.
+TEST_F(DosFileTest, DotDotNeverLeavesTheDrive) {
+    make_dir("Data");
+    struct Case {
+        const char* dos;
+        std::string want;
+    } cases[] = {
+        {"D:\\..\\..\\Y.FIL", root + "/Y.FIL"},
+        {"D:..\\X.FIL", root + "/X.FIL"},
+        {"D:\\..\\..\\..\\..\\..\\..\\..\\X.FIL", root + "/X.FIL"},
+        {"D:\\DATA\\..\\Y.FIL", root + "/Y.FIL"},
+        {"D:\\DATA\\..\\..\\DATA\\Y.FIL", root + "/Data/Y.FIL"},
+        {"D:\\DATA\\.\\..\\..", root},
+        {"..\\..\\Y.FIL", "Y.FIL"},
+        {"a\\..\\..\\b\\..\\Y.FIL", "Y.FIL"},
+        {"..", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host(c.dos), c.want) << c.dos;
+    const int h = dos_create("D:\\..\\..\\Y.FIL");
+    ASSERT_GE(h, 0);
+    dos_close(h);
+    struct stat st;
+    EXPECT_EQ(stat((root + "/Y.FIL").c_str(), &st), 0);
+}
+
 TEST_F(DosFileTest, DriveCIsTheWorkingDirectoryByDefault) {
     unsetenv("TELVARA_DRIVE_C");
     dos_reread_environment();

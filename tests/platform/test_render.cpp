@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "platform/core/render.h"
@@ -501,6 +502,33 @@ TEST(RenderModel, EverySequenceOfScreensEndsExactlyRight) {
                 ASSERT_EQ(term.c, state.col + o.col_offset) << "kind " << k << " step " << step;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The notice of a terminal too small is wrapped at blanks to the columns there are, a
+// word wider than the terminal is cut, and only the rows there are get a line.
+TEST(TooSmallNotice, WrapsToTheWidthAndTheRowsThereAre) {
+    const char* text = "Please make the terminal at least 80 x 25 characters.";
+    struct Case {
+        int cols, rows;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {79, 24, {"Please make the terminal at least 80 x 25 characters."}},
+        {40, 25, {"Please make the terminal at least 80 x", "25 characters."}},
+        {20, 25, {"Please make the", "terminal at least 80", "x 25 characters."}},
+        {20, 2, {"Please make the", "terminal at least 80"}},
+        {6, 25, {"Please", "make", "the", "termin", "al at", "least", "80 x", "25", "charac", "ters."}},
+        {1, 3, {"P", "l", "e"}},
+        {0, 25, {}},
+        {40, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        EXPECT_EQ(wrap_notice(text, c.cols, c.rows), c.lines);
     }
 }
 

@@ -3,7 +3,15 @@
 // files it cannot open.
 #include "setup/setup_program.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <regex>
+#include <utility>
+#include <vector>
 
 #include "platform/headless/faults.h"
 #include "screen/screen.h"
@@ -180,6 +188,109 @@ TEST_F(SetupProgram, SaveThatCannotOpenTheFileSaysSo) {
     EXPECT_EQ(start(kDown + kDown + kDown + kDown + kEnter + kDown + kEnter + kEsc + kF10), 1);
     expect_unable_message();
     EXPECT_EQ(get("TELVRA.CFG"), valid_bytes());
+}
+
+// The modem setup screen of the main program saves bytes 0-5 while the setup program
+// is open (as another writer would): the setup program's save writes only the settings
+// changed in its session over what the file holds then.
+std::string g_other_writer_path;
+size_t g_other_writer_at = 0;
+void other_writer_saves_the_modem(size_t position) {
+    if (position != g_other_writer_at) return;
+    const int fd = open(g_other_writer_path.c_str(), O_WRONLY);
+    const uint8_t modem[6] = {0x02, 0x00, 0x02, 0x00, '9', ' '};
+    ASSERT_EQ(write(fd, modem, 6), 6);
+    close(fd);
+}
+
+TEST_F(SetupProgram, SaveKeepsWhatAnotherProgramWroteMeanwhile) {
+    const std::string monitor_mono = kDown + kDown + kDown + kDown + kEnter + kDown + kEnter + kF10;
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::vector<std::pair<int, uint8_t>> changed;  // bytes the setup program changed
+    } cases[] = {
+        {"monitor changed here, modem bytes there", monitor_mono + kF10, {{50, 2}}},
+        {"modem port changed here too: only its word wins",
+         kDown + kEnter + kDown + kEnter + kEsc + monitor_mono + kF10, {{0, 2}, {1, 0}, {50, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("TELVRA.CFG", valid_bytes());
+        g_other_writer_path = cfg();
+        g_other_writer_at = c.keys.size() - kF10.size();  // just before F10 at the menu
+        headless_set_read_hook(other_writer_saves_the_modem);
+        EXPECT_EQ(start(c.keys), 0);
+        headless_set_read_hook(nullptr);
+        Bytes expected = valid_bytes();
+        const Bytes modem = {0x02, 0x00, 0x02, 0x00, '9', ' '};
+        std::copy(modem.begin(), modem.end(), expected.begin());
+        for (const auto& [offset, value] : c.changed) expected[static_cast<size_t>(offset)] = value;
+        EXPECT_EQ(get("TELVRA.CFG"), expected);
+    }
+}
+
+// Settings taken with F10 on an option screen but not yet saved at the menu are kept
+// beside the file on a quit signal, never over it, and told at the next start.
+TEST_F(SetupProgram, QuitSignalKeepsTakenSettingsBesideTheFile) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    put("TELVRA.CFG", valid_bytes());
+    // An hour old: what is kept now is newer, however coarse the clock of the disk.
+    struct timeval hour_ago[2];
+    gettimeofday(&hour_ago[0], nullptr);
+    hour_ago[0].tv_sec -= 3600;
+    hour_ago[1] = hour_ago[0];
+    ASSERT_EQ(utimes(cfg().c_str(), hour_ago), 0);
+    const std::string monitor_mono = kDown + kDown + kDown + kDown + kEnter + kDown + kEnter + kF10;
+    auto quit_before_last_key = [this](const std::string& keys, int signal) {
+        headless_set_keys(keys);
+        headless_quit_at(keys.size() - 1, signal);
+        run_telvset(cfg().c_str());
+        std::exit(99);  // not reached
+    };
+    // Nothing taken with F10: nothing to keep.
+    EXPECT_EXIT(quit_before_last_key(kDown + kDown + kDown + kDown + kEnter + kDown + kEnter + kEsc, SIGTERM),
+                ::testing::ExitedWithCode(128 + SIGTERM), "^$");
+    EXPECT_FALSE(exists("TELVRA$.CFG"));
+    Bytes kept = valid_bytes();
+    kept[50] = 2;
+    struct Case {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGHUP, "TELVRA$.CFG"}, {SIGINT, "TELVRA$1.CFG"}, {SIGQUIT, "TELVRA$2.CFG"}, {SIGTERM, "TELVRA$3.CFG"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line = "telvset: unsaved settings kept in " + path(c.name);
+        line = std::regex_replace(line, std::regex("[$.]"), "\\$&");
+        EXPECT_EXIT(quit_before_last_key(monitor_mono + kEsc, c.signal), ::testing::ExitedWithCode(128 + c.signal),
+                    line);
+        EXPECT_EQ(get("TELVRA.CFG"), valid_bytes()) << "never written over";
+        EXPECT_EQ(get(c.name), kept);
+        struct stat st {};
+        ASSERT_EQ(stat(path(c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    // The next start tells of the newest, on the screen and after the end.
+    auto start_and_look = [this] {
+        platform_open();
+        headless_set_keys(kEsc);
+        headless_snapshot_at(0);  // the menu waiting for its first key
+        run_telvset(cfg().c_str());
+        headless_show_snapshot();
+    };
+    start_and_look();
+    EXPECT_EQ(headless_text(22, 24, 30), "Settings kept in TELVRA$3.CFG ");
+    EXPECT_EQ(headless_colour(22, 24), 31);
+    ASSERT_FALSE(headless_kept_messages().empty());
+    EXPECT_EQ(headless_kept_messages().back(), "telvset: settings kept by a run that ended on a signal are in " +
+                                                   path("TELVRA$3.CFG") + "; copy it over " + cfg() +
+                                                   " to use them");
+    // Once TELVRA.CFG is saved again it is the newer one: nothing more is told.
+    platform_open();
+    EXPECT_EQ(start(kF10), 0);
+    start_and_look();
+    EXPECT_EQ(headless_text(22, 24, 16), blanks(16));
+    EXPECT_TRUE(headless_kept_messages().empty());
 }
 
 }  // namespace

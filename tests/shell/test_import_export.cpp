@@ -3,6 +3,7 @@
 // and input that is broken or not contacts at all.
 #include <sys/file.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -124,6 +125,30 @@ TEST_F(CommandTest, ImportReportsEachChangeAndSavesWithTheBackup) {
     RunResult piped = telvara("import -f piped.fil -", read_file(path("in.vcf")));
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.out.substr(0, 21), "(standard input):1: A");
+}
+
+// -f takes host paths as they are, but a name with a control character, or a
+// symbolic link that points nowhere, is refused before anything is made.
+TEST_F(CommandTest, DataFileNamesThatWouldMakeAStrayFileAreRefused) {
+    write_file(path("in.csv"), "First Name,Last Name\nAl,Able\n");
+    ASSERT_EQ(symlink("elsewhere/GONE.FIL", path("LINK.FIL").c_str()), 0);
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"import -f \"$(printf 'new\\tbook.fil')\" in.csv", "control character"},
+        {"import -f \"$(printf 'new\\033[2Jbook.fil')\" in.csv", "control character"},
+        {"list -f \"$(printf 'x\\nADDRESS.FIL')\"", "control character"},
+        {"import -f LINK.FIL in.csv", "LINK.FIL: a symbolic link to elsewhere/GONE.FIL, which does not exist"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = telvara(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.err.find_first_of("\t\033"), std::string::npos) << c.args;
+    }
+    EXPECT_EQ(std::system(("test \"$(ls -A '" + dir + "')\" = \"$(printf '.stderr\\n.stdin\\n.stdout\\nLINK.FIL\\nin.csv')\"").c_str()), 0);
+    EXPECT_EQ(telvara("import -f 'name with blanks.fil' in.csv").status, 0);
 }
 
 TEST_F(CommandTest, ImportStopsAtTheStoresThousandRecords) {

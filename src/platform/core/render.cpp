@@ -278,3 +278,28 @@ void render_update(const RenderCaps& caps, const Cell (*shown)[kScreenCols], con
         render_move(caps, row, col, state, out);
     }
 }
+
+std::vector<std::string> wrap_notice(const char* text, int cols, int rows) {
+    std::vector<std::string> lines;
+    if (cols <= 0) return lines;
+    const std::string all = text;
+    size_t pos = 0;
+    while (static_cast<int>(lines.size()) < rows) {
+        while (pos < all.size() && all[pos] == ' ') ++pos;
+        if (pos >= all.size()) break;
+        const size_t width = static_cast<size_t>(cols);
+        size_t end = pos + width;
+        if (end >= all.size()) {
+            end = all.size();
+        } else if (all[end] != ' ') {
+            // Break at the last blank inside the row; a word wider than the row is cut.
+            const size_t blank = all.rfind(' ', end);
+            if (blank != std::string::npos && blank > pos) end = blank;
+        }
+        size_t last = end;
+        while (last > pos && all[last - 1] == ' ') --last;
+        lines.push_back(all.substr(pos, last - pos));
+        pos = end;
+    }
+    return lines;
+}

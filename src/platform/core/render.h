@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/screen_cells.h"
 
@@ -113,3 +114,8 @@ void render_move(const RenderCaps& caps, int row, int col, TermState* state, std
 // ends at (to_row, to_col); otherwise it is left where the last cell put it.
 void render_update(const RenderCaps& caps, const Cell (*shown)[kScreenCols], const Cell (*cells)[kScreenCols],
                    bool show_cursor, int to_row, int to_col, TermState* state, std::string* out);
+
+// The lines of a notice on a terminal of cols columns and rows rows: the text wrapped
+// at blanks, a word wider than the terminal cut where the row ends, and no more lines
+// than there are rows.
+std::vector<std::string> wrap_notice(const char* text, int cols, int rows);

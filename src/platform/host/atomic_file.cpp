@@ -10,11 +10,14 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/host/host_io.h"
 
 namespace {
+
+constexpr const char* kNoteAttribute = "user.telvara.form";
 
 bool copy_path(char* out, size_t size, const char* text) {
     const size_t len = std::strlen(text);
@@ -122,4 +125,24 @@ bool host_file_time(const char* host_path, HostFileTime* time) {
 bool host_file_exists(const char* host_path) {
     struct stat st;
     return lstat(host_path, &st) == 0;
+}
+
+bool host_path_with_mark(const char* host_path, const char* mark, char* out, size_t size) {
+    const char* slash = std::strrchr(host_path, '/');
+    const char* base = slash != nullptr ? slash + 1 : host_path;
+    const char* dot = std::strrchr(base, '.');
+    const size_t stem = dot != nullptr ? static_cast<size_t>(dot - host_path) : std::strlen(host_path);
+    const int n = std::snprintf(out, size, "%.*s%s%s", static_cast<int>(stem), host_path, mark, dot != nullptr ? dot : "");
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
+bool atomic_file_set_note(AtomicFile* file, const char* note) {
+    return file->fd >= 0 && fsetxattr(file->fd, kNoteAttribute, note, std::strlen(note), 0) == 0;
+}
+
+bool host_file_note(const char* host_path, char* note, size_t size) {
+    if (size == 0) return false;
+    const ssize_t n = getxattr(host_path, kNoteAttribute, note, size - 1);
+    note[n > 0 ? n : 0] = '\0';
+    return n > 0;
 }

@@ -33,3 +33,15 @@ struct HostFileTime {
 bool host_file_time(const char* host_path, HostFileTime* time);
 // True when the host path names an existing entry (of any kind).
 bool host_file_exists(const char* host_path);
+
+// The host path with mark put before the extension of its last part ("DIR/NAME.EXT"
+// with "$1" gives "DIR/NAME$1.EXT"; a name without a dot gets the mark at its end);
+// false when it does not fit.
+bool host_path_with_mark(const char* host_path, const char* mark, char* out, size_t size);
+
+// A short note attached to a file beside its bytes (the extended attribute
+// user.telvara.form), so that the file itself stays as its format has it. Set on the
+// temporary file before its commit; false where the file system keeps no such notes.
+bool atomic_file_set_note(AtomicFile* file, const char* note);
+// The note of a host file; false (and note empty) when it has none.
+bool host_file_note(const char* host_path, char* note, size_t size);

@@ -1,11 +1,13 @@
 // DOS files and drives on the host: drive letters mapped to host directories by the
 // TELVARA_DRIVE_X variables, DOS names turned into host paths with a case-insensitive
 // lookup of every part, and file handles that are plain host descriptors.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,7 +84,11 @@ std::string find_part(const std::string& dir, const std::string& part) {
 }
 
 // Appends the slash-separated parts of rel to base, each found case-insensitively.
+// As in DOS, ".." at the root stays there: it takes back only a part that rel itself
+// added, so that no name reaches above base (its drive's folder, or the working
+// directory for a name without a drive).
 std::string resolve_parts(std::string base, const std::string& rel) {
+    std::vector<size_t> added;  // the length of base before each part it was given
     size_t pos = 0;
     while (pos <= rel.size()) {
         size_t end = rel.find('/', pos);
@@ -90,7 +96,15 @@ std::string resolve_parts(std::string base, const std::string& rel) {
         std::string part = rel.substr(pos, end - pos);
         pos = end + 1;
         if (part.empty() || part == ".") continue;
-        if (part != "..") part = find_part(base, part);
+        if (part == "..") {
+            if (!added.empty()) {
+                base.resize(added.back());
+                added.pop_back();
+            }
+            continue;
+        }
+        part = find_part(base, part);
+        added.push_back(base.size());
         if (base.empty()) base = part;
         else if (base == "/") base += part;
         else base += "/" + part;
@@ -188,9 +202,8 @@ bool wildcard_match(const char* pattern, const char* name) {
 // DOS refuses these characters in a name; the host would take them and make a file
 // that DOS programs could never name again.
 bool dos_name_allowed(const char* dos_name) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(dos_name); *p != 0; ++p)
-        if (*p < 0x20 || *p == 0x7F || std::strchr("*?<>|\"", *p) != nullptr) return false;
-    return true;
+    if (has_control_character(dos_name)) return false;
+    return std::strpbrk(dos_name, "*?<>|\"") == nullptr;
 }
 
 void dos_reread_environment() { read_environment(); }
@@ -275,6 +288,59 @@ int host_open(const char* host_path, HostOpen how) {
     }
     return fd;
 }
+
+bool host_dangling_link(const char* host_path, char* target, size_t size) {
+    struct stat st;
+    if (lstat(host_path, &st) != 0 || !S_ISLNK(st.st_mode) || stat(host_path, &st) == 0) return false;
+    if (size == 0) return true;
+    const ssize_t n = readlink(host_path, target, size - 1);
+    target[n > 0 ? n : 0] = '\0';
+    return true;
+}
+
+bool has_control_character(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F) return true;
+    return false;
+}
+
+void printable_copy(const char* text, char* out, size_t size) {
+    if (size == 0) return;
+    size_t i = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && i + 1 < size; ++p)
+        out[i++] = *p < 0x20 || *p == 0x7F ? '?' : static_cast<char>(*p);
+    out[i] = '\0';
+}
+
+void host_case_matches(const char* host_path, CaseMatches* out) {
+    out->count = 0;
+    const std::string path = host_path;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> found;
+    while (dirent* e = readdir(d))
+        if (same_name(e->d_name, last.c_str())) found.push_back(e->d_name);
+    closedir(d);
+    std::sort(found.begin(), found.end());
+    out->count = static_cast<int>(found.size());
+    for (int i = 0; i < out->count && i < kMaxCaseMatches; ++i)
+        std::snprintf(out->names[i], sizeof out->names[i], "%s", found[static_cast<size_t>(i)].c_str());
+}
+
+bool host_file_newer(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(a, &sa) != 0) return false;
+    if (stat(b, &sb) != 0) return true;
+    if (sa.st_mtim.tv_sec != sb.st_mtim.tv_sec) return sa.st_mtim.tv_sec > sb.st_mtim.tv_sec;
+    return sa.st_mtim.tv_nsec > sb.st_mtim.tv_nsec;
+}
+
+bool host_remove(const char* host_path) { return unlink(host_path) == 0; }
+
+long host_process_id() { return static_cast<long>(getpid()); }
 
 bool host_same_file(const char* a, const char* b) {
     struct stat sa, sb;

@@ -45,6 +45,28 @@ enum class HostOpen {
     private_copy,
 };
 int host_open(const char* host_path, HostOpen how);
+// True when host_path is a symbolic link whose target does not exist (creating the
+// name would make a file wherever the link points); target then holds where it points.
+bool host_dangling_link(const char* host_path, char* target, size_t size);
+// True when the text holds a control character (below 20h, or 7Fh).
+bool has_control_character(const char* text);
+// The text with every control character shown as "?", to name a path in a message.
+void printable_copy(const char* text, char* out, size_t size);
+// Removes a host file (not a folder); false when it could not be removed.
+bool host_remove(const char* host_path);
+// This program's process id, to make a temporary name that no other running program uses.
+long host_process_id();
+// The entries of a host path's folder whose names match its last part without regard
+// to case, in byte order: count is all there are, names the first kMaxCaseMatches.
+constexpr int kMaxCaseMatches = 8;
+struct CaseMatches {
+    int count;
+    char names[kMaxCaseMatches][256];
+};
+void host_case_matches(const char* host_path, CaseMatches* out);
+// True when host file a was modified after host file b (to the nanosecond), or b
+// does not exist.
+bool host_file_newer(const char* a, const char* b);
 // True when both host paths name the same existing file (also through links).
 bool host_same_file(const char* a, const char* b);
 // The size of a regular host file, or -1 when there is none under that path (a

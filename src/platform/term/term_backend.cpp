@@ -290,7 +290,9 @@ void check_size() {
     if (small) {
         clearok(curscr, TRUE);
         werase(stdscr);
-        mvwaddnstr(stdscr, 0, 0, kTooSmallNotice, COLS > 0 ? COLS : 0);
+        const std::vector<std::string> notice = wrap_notice(kTooSmallNotice, COLS, LINES);
+        for (size_t i = 0; i < notice.size(); ++i)
+            mvwaddnstr(stdscr, static_cast<int>(i), 0, notice[i].c_str(), COLS);
         curs_set(0);
         g_shape_valid = false;
         wrefresh(stdscr);
