@@ -3,6 +3,8 @@
 # apt-get; otherwise it prints the one command to run first and stops.
 TELVARA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux faketime python3 clang libclang-rt-dev
     libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev fonts-liberation2 poppler-utils python3-vobject
+    # the CardDAV server, the sync tool and the address book that the sync tests run against
+    radicale vdirsyncer khard curl
     # the programs the benchmarks measure telvara against, and their tools
     abook enscript ghostscript python3-pyte valgrind eatmydata
     # the Debian package (scripts/package, scripts/test-package) and the completion tests

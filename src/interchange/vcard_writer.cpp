@@ -102,10 +102,16 @@ void put_tel_value(std::string* line, const PhoneEntry& p) {
 
 }  // namespace
 
-void vcard_write_record(const AddressRecord& r, int version, std::string* out) {
+void vcard_write_record(const AddressRecord& r, int version, std::string* out, const std::string& uid) {
     const int v = version == 4 ? 4 : 3;
     static std::string line;  // one buffer for every line, kept from card to card
     out->append(v == 4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n");
+    if (!uid.empty()) {
+        // As the card it came from wrote it (UTF-8), without line breaks.
+        line.assign("UID:");
+        for (char c : uid) line.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+        put_line(out, line);
+    }
     const size_t company_used = used(r.company, sizeof r.company);
     if (is_named_for_sort(r)) {
         const size_t name_used = used(r.name, sizeof r.name);

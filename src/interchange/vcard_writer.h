@@ -6,5 +6,5 @@
 
 #include "records/record.h"
 
-// Appends one card for the record.
-void vcard_write_record(const AddressRecord& record, int version, std::string* out);
+// Appends one card for the record; a UID line follows VERSION when uid is not empty.
+void vcard_write_record(const AddressRecord& record, int version, std::string* out, const std::string& uid = "");

@@ -12,6 +12,7 @@
 #include "records/store.h"
 #include "shell/shell.h"
 #include "shell/shell_common.h"
+#include "sync/sync.h"
 
 namespace {
 
@@ -83,12 +84,14 @@ int cmd_export(const Parsed& parsed) {
         out.clear();
     };
     if (version == 0) csv_write_header(layout, &out);
+    // Every card has a UID, the same at every export of the same file.
+    const std::vector<std::string> uids = version != 0 ? sync_record_uids(path) : std::vector<std::string>();
     int written = 0;
     for (int n = 1; n <= g_record_count; ++n) {
         if (tagged && !is_tagged(n)) continue;
         const AddressRecord& r = *record_at(n);
         if (version != 0) {
-            vcard_write_record(r, version, &out);
+            vcard_write_record(r, version, &out, uids[n - 1]);
         } else if (int lost = csv_write_record(layout, r, &out, tag_place(n)); lost > 0) {
             std::fprintf(stderr, "telvara export: record %d (%s): %d telephone number(s) had no column left\n", n,
                          field_value(n, Field::name).c_str(), lost);

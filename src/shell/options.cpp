@@ -268,6 +268,8 @@ std::string bash_completion_script() {
         s += "            COMPREPLY=($(compgen -W \"" + names + "\" -- \"$cur\"))\n";
         if (c.operand_kind == OperandKind::files) {
             s += "        else\n            COMPREPLY=($(compgen -f -- \"$cur\"))\n";
+        } else if (c.operand_kind == OperandKind::folder) {
+            s += "        else\n            COMPREPLY=($(compgen -d -- \"$cur\"))\n";
         } else if (c.operand_kind == OperandKind::choice && c.operand_values) {
             s += "        else\n            COMPREPLY=($(compgen -W \"" + joined(c.operand_values()) + "\" -- \"$cur\"))\n";
         }
@@ -349,6 +351,8 @@ std::string zsh_completion_script() {
         }
         if (c.operand_kind == OperandKind::files)
             s += " \\\n            '*:" + zsh_words(c.operands, true) + ":_files'";
+        else if (c.operand_kind == OperandKind::folder)
+            s += " \\\n            '1:" + zsh_words(c.operands, true) + ":_directories'";
         else if (c.operand_kind == OperandKind::choice && c.operand_values)
             s += " \\\n            '1:" + std::string("shell") + ":(" + joined(c.operand_values()) + ")'";
         else if (c.operand_kind == OperandKind::text)

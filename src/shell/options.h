@@ -11,7 +11,7 @@
 #include <vector>
 
 // What an option stands for in the command's code.
-enum class Opt { file, tagged, group, parsable, fields, field, format, output, dry_run, help, count };
+enum class Opt { file, tagged, group, parsable, fields, field, format, output, dry_run, prefer, force, help, count };
 
 // What the value of an option is, for the completion scripts.
 enum class ValueKind {
@@ -35,7 +35,7 @@ struct OptionSpec {
 };
 
 // What the words after the options are.
-enum class OperandKind { none, text, files, choice };
+enum class OperandKind { none, text, files, folder, choice };
 
 struct CommandSpec;
 struct Parsed;

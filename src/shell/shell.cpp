@@ -54,6 +54,16 @@ const OptionSpec kImportOptions[] = {
      nullptr},
 };
 
+const OptionSpec kSyncOptions[] = {
+    kFile,
+    {Opt::dry_run, "dry-run", 0, nullptr, ValueKind::none, "report what would change; write nothing", nullptr,
+     nullptr},
+    {Opt::prefer, "prefer", 0, "SIDE", ValueKind::choice, "settle conflicts for one side", sync_side_names,
+     "here: the data file, there: the vdir"},
+    {Opt::force, "force", 0, nullptr, ValueKind::none, "take over an emptied side, pair with another folder",
+     nullptr, nullptr},
+};
+
 #define OPTIONS(table) table, static_cast<int>(sizeof table / sizeof table[0])
 
 const std::vector<CommandSpec> kCommands = {
@@ -67,6 +77,8 @@ const std::vector<CommandSpec> kCommands = {
      OperandKind::none, nullptr, "telvara export --format vcard4 -o book.vcf"},
     {"import", cmd_import, "Add the contacts of vCard or CSV files (- for standard input) to the data file.",
      OPTIONS(kImportOptions), "IN...", OperandKind::files, nullptr, "telvara import --dry-run contacts.vcf"},
+    {"sync", cmd_sync, "Keep the data file and a vdir (a folder of vCards) in step both ways.",
+     OPTIONS(kSyncOptions), "DIR", OperandKind::folder, nullptr, "telvara sync --dry-run ~/.contacts/personal"},
     {"completion", cmd_completion, "Print the completion script for bash or zsh.", nullptr, 0, "SHELL",
      OperandKind::choice, completion_shell_names, "source <(telvara completion bash)"},
 };

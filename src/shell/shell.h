@@ -1,5 +1,5 @@
-// The commands of telvara for the shell: list, query, phone, export, import and
-// completion work on a data file without the screen, print to standard output (the
+// The commands of telvara for the shell: list, query, phone, export, import, sync
+// and completion work on a data file without the screen, print to standard output (the
 // messages to standard error) and end with 0 (found), 1 (nothing found) or 2 (a usage
 // or file error).
 #pragma once

@@ -55,10 +55,13 @@ const char* kind_word(char kind);
 std::vector<std::string> export_format_names();
 std::vector<std::string> import_format_names();
 std::vector<std::string> completion_shell_names();
+// The sides a sync prefers in a conflict.
+std::vector<std::string> sync_side_names();
 
 int cmd_list(const Parsed& parsed);
 int cmd_query(const Parsed& parsed);
 int cmd_phone(const Parsed& parsed);
 int cmd_export(const Parsed& parsed);
 int cmd_import(const Parsed& parsed);
+int cmd_sync(const Parsed& parsed);
 int cmd_completion(const Parsed& parsed);

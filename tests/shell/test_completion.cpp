@@ -41,7 +41,9 @@ TEST_F(Completion, BashOffersCommandsOptionsValuesAndDataFiles) {
         const char* words;
         const char* offered;
     } cases[] = {
-        {"telvara ''", "--help\n--version\ncompletion\nexport\nimport\nlist\nphone\nquery\n"},
+        {"telvara ''", "--help\n--version\ncompletion\nexport\nimport\nlist\nphone\nquery\nsync\n"},
+        {"telvara sync --prefer ''", "here\nthere\n"},
+        {"telvara sync -f ADDRESS.FIL ol", "old\n"},
         {"telvara ex", "export\n"},
         {"telvara export --format ''", "csv\ngoogle-csv\noutlook-csv\nvcard3\nvcard4\n"},
         {"telvara export --format = vc", "vcard3\nvcard4\n"},

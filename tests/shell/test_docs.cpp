@@ -24,7 +24,7 @@ TEST(ManPages, FormatCleanlyAndNameTheCommandsAndVariables) {
         EXPECT_EQ(warnings, "") << page;
     }
     const std::string telvara = read_file(man + "telvara.1");
-    for (const char* word : {".B list", ".B query", ".B phone", ".B export", ".B import", ".B completion",
+    for (const char* word : {".B list", ".B query", ".B phone", ".B export", ".B import", ".B sync", ".B completion",
                              "TELVARA_DRIVE_A", "TELVARA_COM1", "TELVARA_LPT1", "TELVARA_MOUSE", "KWF$$$.FIL", "TELVRA.CFG"})
         EXPECT_NE(telvara.find(word), std::string::npos) << word;
 }

@@ -1,0 +1,150 @@
+// The pairing rules and the record's fields by name.
+#include "sync/pairing.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "interchange/text.h"
+
+namespace {
+
+struct FieldPlace {
+    const char* label;
+    size_t offset;
+    size_t width;
+};
+
+const FieldPlace kFields[kRecordFieldCount] = {
+    {"name", offsetof(AddressRecord, name), 30},
+    {"group", offsetof(AddressRecord, group), 9},
+    {"title", offsetof(AddressRecord, title), 39},
+    {"company", offsetof(AddressRecord, company), 40},
+    {"address", offsetof(AddressRecord, address), 27},
+    {"suite", offsetof(AddressRecord, suite), 5},
+    {"city", offsetof(AddressRecord, city), 17},
+    {"province/state", offsetof(AddressRecord, prov_st), 3},
+    {"postal code", offsetof(AddressRecord, pcode), 7},
+    {"phone 1", offsetof(AddressRecord, phone), 11},
+    {"phone 2", offsetof(AddressRecord, phone) + 11, 11},
+    {"phone 3", offsetof(AddressRecord, phone) + 22, 11},
+    {"phone 4", offsetof(AddressRecord, phone) + 33, 11},
+    {"note", offsetof(AddressRecord, note), 40},
+};
+
+const char* bytes_of(const AddressRecord& r, int field) {
+    return reinterpret_cast<const char*>(&r) + kFields[field].offset;
+}
+
+std::string key_of(const AddressRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
+
+// Area, exchange and number lie back to back at the start of the entry.
+bool has_number(const PhoneEntry& p) { return std::memcmp(&p, "          ", 10) != 0; }
+
+bool share_a_number(const AddressRecord& a, const AddressRecord& b) {
+    for (const PhoneEntry& x : a.phone) {
+        if (!has_number(x)) continue;
+        for (const PhoneEntry& y : b.phone)
+            if (std::memcmp(&x, &y, 10) == 0) return true;
+    }
+    return false;
+}
+
+// The best of the state's records left for record i under the rule; -1 for none.
+template <typename Rule>
+int best_candidate(const AddressRecord& r, const std::vector<AddressRecord>& last, const std::vector<bool>& taken,
+                   Rule rule) {
+    int best = -1, best_score = -1;
+    for (size_t k = 0; k < last.size(); ++k) {
+        if (taken[k] || !rule(r, last[k])) continue;
+        const int score = equal_fields(r, last[k]);
+        if (score > best_score) {
+            best = static_cast<int>(k);
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void pair_same_bytes(const std::vector<AddressRecord>& records, const std::vector<AddressRecord>& last,
+                     std::vector<int>* entry_of, std::vector<bool>* taken) {
+    entry_of->assign(records.size(), -1);
+    taken->assign(last.size(), false);
+    std::unordered_map<std::string, std::vector<int>> by_bytes;
+    by_bytes.reserve(last.size() * 2);
+    for (int k = static_cast<int>(last.size()) - 1; k >= 0; --k) by_bytes[key_of(last[k])].push_back(k);
+    for (size_t i = 0; i < records.size(); ++i) {
+        auto it = by_bytes.find(key_of(records[i]));
+        if (it == by_bytes.end() || it->second.empty()) continue;
+        const int k = it->second.back();  // the first of the state's order
+        it->second.pop_back();
+        (*entry_of)[i] = k;
+        (*taken)[k] = true;
+    }
+}
+
+void pair_left_over(const std::vector<AddressRecord>& records, const std::vector<AddressRecord>& last,
+                    std::vector<int>* entry_of, std::vector<bool>* taken, std::vector<PairedBy>* how) {
+    how->resize(records.size(), PairedBy::none);
+    const auto same_name = [](const AddressRecord& a, const AddressRecord& b) {
+        return is_named_for_sort(a) == is_named_for_sort(b) && compare_sort_keys(sort_key(a), sort_key(b)) == 0;
+    };
+    const auto same_numbers = [](const AddressRecord& a, const AddressRecord& b) { return share_a_number(a, b); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            if ((*entry_of)[i] != -1) continue;
+            const int k = pass == 0 ? best_candidate(records[i], last, *taken, same_name)
+                                    : best_candidate(records[i], last, *taken, same_numbers);
+            if (k < 0) continue;
+            (*entry_of)[i] = k;
+            (*taken)[k] = true;
+            (*how)[i] = pass == 0 ? PairedBy::same_name : PairedBy::same_numbers;
+        }
+    }
+}
+
+std::vector<int> equal_ordinals(const std::vector<AddressRecord>& records) {
+    std::vector<int> ordinals(records.size());
+    std::unordered_map<std::string, int> seen;
+    seen.reserve(records.size() * 2);
+    for (size_t i = 0; i < records.size(); ++i) ordinals[i] = ++seen[key_of(records[i])];
+    return ordinals;
+}
+
+const char* record_field_label(int field) { return kFields[field].label; }
+
+std::vector<std::string> changed_fields(const AddressRecord& a, const AddressRecord& b) {
+    std::vector<std::string> out;
+    for (int f = 0; f < kRecordFieldCount; ++f)
+        if (std::memcmp(bytes_of(a, f), bytes_of(b, f), kFields[f].width) != 0) out.push_back(kFields[f].label);
+    return out;
+}
+
+int equal_fields(const AddressRecord& a, const AddressRecord& b) {
+    int n = 0;
+    for (int f = 0; f < kRecordFieldCount; ++f)
+        n += std::memcmp(bytes_of(a, f), bytes_of(b, f), kFields[f].width) == 0;
+    return n;
+}
+
+std::string record_field_text(const AddressRecord& r, int field) {
+    const char* bytes = bytes_of(r, field);
+    if (field >= 9 && field <= 12) {
+        const PhoneEntry& p = r.phone[field - 9];
+        std::string text;
+        for (const std::string& part : {trim(std::string(p.area, 3)), trim(std::string(p.exchange, 3)),
+                                        trim(std::string(p.number, 4))})
+            if (!part.empty()) text += (text.empty() ? "" : "-") + part;
+        if (!text.empty() && p.kind != ' ') text += std::string(" ") + p.kind;
+        return cp437_to_utf8(text.data(), text.size());
+    }
+    const std::string text = field_text(bytes, kFields[field].width);
+    return cp437_to_utf8(text.data(), text.size());
+}
+
+std::string shown_name(const AddressRecord& r) {
+    return is_named_for_sort(r) ? record_field_text(r, 0) : trim(record_field_text(r, 3));
+}
