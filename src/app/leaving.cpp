@@ -61,6 +61,14 @@ void tell_kept_backup(const char* name) {
     platform_read_whole_key();
 }
 
+// The save waits for another program's save to give the backup back: said in the
+// "Please wait" box, under its text.
+void tell_save_waits() {
+    put_text_at(7, 3, "Waiting for another");
+    put_text_at(8, 3, "program's save.");
+    platform_flush();
+}
+
 const char* base_name(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash != nullptr ? slash + 1 : path;
@@ -131,7 +139,9 @@ Next save_data(int current) {
     // The box goes out before the file work, which may take a while.
     platform_flush();
     if (!find_data_host_path()) return finish(SaveFailure::data_file);
+    save_set_wait_notice(tell_save_waits);
     const SaveResult saved = save_records(g_data_file_name, g_data_host_path, g_records_on_disk);
+    save_set_wait_notice(nullptr);
     std::snprintf(g_kept_backup, sizeof g_kept_backup, "%s", saved.kept_backup);
     if (saved.failure != SaveFailure::none) return finish(saved.failure);
     recovery_note_saved();

@@ -4,6 +4,7 @@
 // that the system could not have written is refused with a box and never written.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "app/app.h"
@@ -20,6 +21,7 @@
 #include "platform/host/timed_wait.h"
 #include "records/datafile.h"
 #include "records/recovery.h"
+#include "records/save.h"
 #include "records/store.h"
 #include "screen/bars.h"
 #include "screen/card.h"
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr int kFieldWidth = 20;
+constexpr size_t kMessageWidth = 47;  // the text of a message box line: box columns 4 to 50
 constexpr const char* kStartupNotice = "Address book - Esc leaves";
 
 
@@ -188,28 +191,83 @@ Choice open_or_create() {
     return Choice::chosen;
 }
 
-// Unsaved changes of an earlier run were kept beside the data file: the user is told
-// where, once per opening.
+// Unsaved changes of earlier runs were kept beside the data file: the user is told
+// once per opening of every recovery file not older than the data file, the newest first.
 void tell_recovery_file() {
-    char path[4096];
-    HostFileTime t;
-    if (!find_recovery_file(g_data_host_path, path, sizeof path, &t)) return;
+    constexpr int kTold = 8;
+    RecoveryFound found[kTold];
+    const int count = find_recovery_files(g_data_host_path, found, kTold);
+    if (count == 0) return;
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char line1[64], line2[64];
+    const HostFileTime& t = found[0].time;
+    char line1[64], line2[64], line3[kMessageWidth + 1] = "";
     std::snprintf(line1, sizeof line1, "Unsaved changes of %s %d,%d %d:%02d %s", kMonths[(t.month + 11) % 12], t.day,
                   t.year, t.hour % 12 == 0 ? 12 : t.hour % 12, t.minute, t.hour < 12 ? "AM" : "PM");
-    const char* slash = std::strrchr(path, '/');
+    // The record being typed when the newest was written is noted on that file.
+    std::string newest = g_data_host_path;
+    const size_t slash = newest.rfind('/');
+    newest = (slash == std::string::npos ? std::string() : newest.substr(0, slash + 1)) + found[0].name;
     char note[16];
-    const char* form = recovery_form_note(path, note);
-    std::snprintf(line2, sizeof line2, "were kept in %.30s%s", slash != nullptr ? slash + 1 : path, form ? "," : ".");
-    if (form == nullptr) {
-        message_box(line1, line2, "Open it at the prompt to see them.");
-        return;
+    const char* form = recovery_form_note(newest.c_str(), note);
+    std::snprintf(line2, sizeof line2, "were kept in %.30s%s", found[0].name, form ? "," : ".");
+    // The earlier ones by name, as many as the line holds, and how many more.
+    if (count > 1) {
+        std::string earlier = "Earlier:";
+        int named = 1;
+        for (; named < count && named < kTold; ++named) {
+            char rest[32];
+            std::snprintf(rest, sizeof rest, " and %d more", count - named - 1);
+            const std::string next = earlier + (named > 1 ? ", " : " ") + found[named].name;
+            if (next.size() + (named + 1 < count ? std::strlen(rest) : 0) > kMessageWidth) break;
+            earlier = next;
+        }
+        if (named < count) earlier += named > 1 ? " and " + std::to_string(count - named) + " more" :
+                                                  " " + std::to_string(count - 1) + " more files";
+        std::snprintf(line3, sizeof line3, "%s", earlier.c_str());
     }
-    char line3[64];
-    std::snprintf(line3, sizeof line3, "including the record being %s.", form);
-    message_box(line1, line2, line3, "Open it at the prompt to see them.");
+    // Up to four lines: the form's record and the earlier files before the hint, which
+    // gives way when both are there.
+    char form_line[64] = "";
+    if (form != nullptr) std::snprintf(form_line, sizeof form_line, "including the record being %s.", form);
+    const char* lines[4] = {line1, line2, nullptr, nullptr};
+    int n = 2;
+    if (form != nullptr) lines[n++] = form_line;
+    if (count > 1) lines[n++] = line3;
+    if (n < 4) lines[n++] = "Open it at the prompt to see them.";
+    message_box(lines[0], lines[1], lines[2], lines[3]);
+}
+
+// "N records" / "1 record", "no tags" / "1 tag" / "N tags".
+std::string counted(int n, const char* one, const char* many) {
+    if (n == 0 && std::strcmp(one, "tag") == 0) return "no tags";
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A save of this file did not finish (the backup of it is whole, the file is cut or as
+// it was before): the user is told, before the file is used, what the backup holds and how to take it. The
+// box is the message box made wide enough for a 24-character name and 1000 records
+// and tags: rows 9 to 17, columns 7 to 74, the text from box column 4.
+void tell_unfinished_save() {
+    const BackupOfFile backup = check_backup_of(g_data_host_path);
+    if (backup.state != BackupAtOpen::unfinished) return;
+    // The name as the main screen will show it, in upper case.
+    std::string name = g_data_file_name;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string line1 = "The last save of " + name + " did not finish.";
+    const std::string line2 = "The backup KWF$$$.FIL on C: holds " + counted(backup.records, "record", "records") +
+                              " and " + counted(backup.tags, "tag", "tags") + ".";
+    const int colour = get_text_colour();
+    draw_box(9, 7, 17, 74, kRed, kWhite, true);
+    put_text_at(2, 4, line1.c_str());
+    put_text_at(3, 4, line2.c_str());
+    put_text_at(5, 4, "To take it, leave now (nothing is saved) and copy it");
+    put_text_at(6, 4, "over the data file. A save here keeps a copy of it first.");
+    put_text_at(8, 28, "Press any key");
+    set_cursor_shape(CursorShape::hidden);
+    wait_any_key();
+    set_text_colour(colour);
 }
 
 void draw_progress_box() {
@@ -361,6 +419,7 @@ Loaded load_data_file() {
         return Loaded::bad_file;
     }
     recovery_note_saved();
+    tell_unfinished_save();
     tell_recovery_file();
     g_tags_on_disk = g_tag_count;
     g_records_on_disk = g_record_count;

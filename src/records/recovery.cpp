@@ -2,9 +2,12 @@
 // otherwise be lost.
 #include "records/recovery.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
 
 #include "records/datafile.h"
 #include "records/store.h"
@@ -14,12 +17,15 @@ namespace {
 int16_t g_saved_tags[kMaxRecords];
 int16_t g_saved_tag_count = 0;
 
-bool newer(const HostFileTime& a, const HostFileTime& b) {
-    const int ka[] = {a.year, a.month, a.day, a.hour, a.minute};
-    const int kb[] = {b.year, b.month, b.day, b.hour, b.minute};
-    for (int i = 0; i < 5; ++i)
-        if (ka[i] != kb[i]) return ka[i] > kb[i];
-    return false;
+// True when name is one that recovery_path gives for some slot: stem, "$", nothing or
+// a number without leading zeros, ext.
+bool is_recovery_name(const char* name, const char* stem, size_t stem_len, const char* ext) {
+    if (std::strncmp(name, stem, stem_len) != 0 || name[stem_len] != '$') return false;
+    const char* p = name + stem_len + 1;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p > digits && *digits == '0') return false;
+    return std::strcmp(p, ext) == 0;
 }
 
 }  // namespace
@@ -93,17 +99,46 @@ const char* recovery_form_note(const char* recovery_path, char note[16]) {
     return nullptr;
 }
 
-bool find_recovery_file(const char* data_host_path, char* found, size_t size, HostFileTime* time) {
-    bool any = false;
-    for (int slot = 0; slot < kRecoverySlots; ++slot) {
-        char path[4096];
-        HostFileTime t;
-        if (!recovery_path(data_host_path, slot, path, sizeof path) || !host_file_time(path, &t)) continue;
-        if (!any || newer(t, *time)) {
-            *time = t;
-            std::snprintf(found, size, "%s", path);
-            any = true;
-        }
-    }
-    return any;
+namespace {
+
+struct RecoverySearch {
+    std::string folder;
+    const char* stem;
+    size_t stem_len;
+    const char* ext;
+    long long data_ns;
+    RecoveryFound* found;
+    int max;
+    int count;
+};
+
+// Keeps the newest max recovery files newest first, and counts them all.
+void take_entry(void* context, const char* name) {
+    RecoverySearch* s = static_cast<RecoverySearch*>(context);
+    if (!is_recovery_name(name, s->stem, s->stem_len, s->ext) || std::strlen(name) >= sizeof s->found->name) return;
+    HostFileTime t;
+    if (!host_file_time((s->folder + "/" + name).c_str(), &t) || t.ns < s->data_ns) return;
+    int at = std::min(s->count, s->max);
+    while (at > 0 && s->found[at - 1].time.ns < t.ns) --at;
+    ++s->count;
+    if (at >= s->max) return;
+    for (int k = std::min(s->count, s->max) - 1; k > at; --k) s->found[k] = s->found[k - 1];
+    std::snprintf(s->found[at].name, sizeof s->found[at].name, "%s", name);
+    s->found[at].time = t;
+}
+
+}  // namespace
+
+int find_recovery_files(const char* data_host_path, RecoveryFound* found, int max) {
+    HostFileTime data_time{};
+    if (!host_file_time(data_host_path, &data_time)) data_time.ns = 0;
+    const char* slash = std::strrchr(data_host_path, '/');
+    const char* base = slash != nullptr ? slash + 1 : data_host_path;
+    const char* dot = std::strrchr(base, '.');
+    RecoverySearch s{slash == nullptr ? "." : slash == data_host_path ? "/" :
+                     std::string(data_host_path, static_cast<size_t>(slash - data_host_path)),
+                     base, dot != nullptr ? static_cast<size_t>(dot - base) : std::strlen(base),
+                     dot != nullptr ? dot : "", data_time.ns, found, max, 0};
+    host_each_entry(s.folder.c_str(), take_entry, &s);
+    return s.count;
 }

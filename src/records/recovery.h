@@ -4,8 +4,9 @@
 // gives ADDRESS$.FIL, which opens at the file prompt as ADDRESS$). It is written under
 // a temporary name, flushed and renamed, so it is whole or absent, owner-only (0600).
 // It never touches the data file or the backup, and never replaces an earlier
-// recovery file: when NAME$.FIL exists, NAME$1.FIL ... NAME$9.FIL are used. The
-// program never removes one; the user opens it, or deletes it, by hand.
+// recovery file: when NAME$.FIL exists, NAME$1.FIL, NAME$2.FIL ... are used, as many
+// as it takes (NAME$10.FIL after NAME$9.FIL), so that a taken name never loses the
+// work. The program never removes one; the user opens it, or deletes it, by hand.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,8 @@
 #include "platform/host/atomic_file.h"
 #include "records/record.h"
 
-constexpr int kRecoverySlots = 10;  // NAME$, NAME$1 ... NAME$9
+// NAME$, NAME$1, NAME$2 ...: far more than anyone keeps.
+constexpr int kRecoverySlots = 100000;
 
 // The store as it is on disk now: called after loading and after every save, so that
 // recovery_needed can tell tags changed since.
@@ -32,12 +34,20 @@ struct RecoveryForm {
     int replaces;  // the record a modification replaces; 0 when adding
 };
 // Writes the store and its tags (and the form's record, when given) into the first free
-// slot; true with its path in written, false with errno-style reason in *error (EEXIST
-// when every slot is taken).
+// slot; true with its path in written, false with errno-style reason in *error.
 bool write_recovery_file(const char* data_host_path, char* written, size_t size, int* error,
                          const RecoveryForm* form = nullptr);
 // "added" or "changed" when the recovery file holds the record that was being typed;
 // nullptr otherwise. note is a buffer of 16 bytes for the answer.
 const char* recovery_form_note(const char* recovery_path, char note[16]);
-// The newest recovery file of a data file, with its time; false when there is none.
-bool find_recovery_file(const char* data_host_path, char* found, size_t size, HostFileTime* time);
+
+// A recovery file found beside its data file: its name in that folder and its time.
+struct RecoveryFound {
+    char name[256];
+    HostFileTime time;
+};
+// The recovery files of a data file that are not older than the data file (whole
+// times, to the nanosecond; the same time counts, as the clock of a file system moves
+// in steps of milliseconds): the newest max of them in found, newest first. Returns
+// how many there are in all.
+int find_recovery_files(const char* data_host_path, RecoveryFound* found, int max);

@@ -67,10 +67,12 @@ int cmd_export(const Parsed& parsed) {
 
     FILE* to = stdout;
     if (!out_path.empty()) {
+        // A quit signal waits until the output file is written whole.
+        shell_defer_quit("export", "the output file");
         to = std::fopen(out_path.c_str(), "wb");
         if (!to) {
             std::fprintf(stderr, "telvara export: %s: %s\n", out_path.c_str(), std::strerror(errno));
-            return kExitError;
+            return shell_end(kExitError);
         }
     }
     // The text goes out in pieces of about 64 KB, so that a large book needs no more
@@ -104,8 +106,8 @@ int cmd_export(const Parsed& parsed) {
     if (to != stdout) ok = std::fclose(to) == 0 && ok;
     if (!ok) {
         std::fprintf(stderr, "telvara export: %s: write error\n", out_path.empty() ? "standard output" : out_path.c_str());
-        return kExitError;
+        return shell_end(kExitError);
     }
     if (written == 0) std::fprintf(stderr, "telvara export: no %srecords to export\n", tagged ? "tagged " : "");
-    return written > 0 ? kExitFound : kExitNothing;
+    return shell_end(written > 0 ? kExitFound : kExitNothing);
 }

@@ -259,22 +259,25 @@ int cmd_import(const Parsed& parsed) {
     std::fflush(stdout);
 
     if (!dry_run && im.imported > 0) {
+        // From the file's creation to the end of the save a quit signal waits.
+        shell_defer_quit("import", "the save");
         if (!exists) {
             // A new data file, created and locked before it is written.
             const int handle = host_open(path.c_str(), HostOpen::create);
             if (handle < 0) {
                 std::fprintf(stderr, "telvara import: %s: cannot be created (%s)\n", path.c_str(),
                              dos_last_error_text());
-                return kExitError;
+                return shell_end(kExitError);
             }
             dos_close(handle);
-            if (!lock_book()) return kExitError;
+            if (!lock_book()) return shell_end(kExitError);
         }
         std::string dos_name;
         if (!dos_name_for(path, &dos_name)) {
             std::fprintf(stderr, "telvara import: %s: cannot be reached from drive C:\n", path.c_str());
-            return kExitError;
+            return shell_end(kExitError);
         }
+        shell_tell_save_waits("import");
         const SaveResult saved = save_records(dos_name.c_str(), path.c_str(), records_on_disk);
         file_lock_release(&lock);
         if (saved.kept_backup[0] != '\0')
@@ -283,15 +286,15 @@ int cmd_import(const Parsed& parsed) {
         if (saved.failure == SaveFailure::backup) {
             std::fprintf(stderr, "telvara import: error writing backup to C: (%s); %s was not changed, nothing "
                                  "imported\n", save_reason(saved.reason), path.c_str());
-            return kExitError;
+            return shell_end(kExitError);
         }
         if (saved.failure == SaveFailure::data_file) {
             std::fprintf(stderr, "telvara import: error writing %s (%s); use the backup 'KWF$$$.FIL' on C:, which "
                                  "holds the records with the imported ones\n", path.c_str(), save_reason(saved.reason));
-            return kExitError;
+            return shell_end(kExitError);
         }
     }
     file_lock_release(&lock);
-    if (failed) return kExitError;
-    return im.imported > 0 ? kExitFound : kExitNothing;
+    if (failed) return shell_end(kExitError);
+    return shell_end(im.imported > 0 ? kExitFound : kExitNothing);
 }

@@ -42,5 +42,10 @@ int cmd_sync(const Parsed& parsed) {
         return usage_error(parsed, parsed.words.empty() ? "name the vdir to sync with" : "one vdir only");
     o.dir = parsed.words[0];
     if (!find_data_file(parsed.get(Opt::file), &o.data_path, &o.data_exists)) return kExitError;
-    return sync_run(o);
+    if (o.dry_run) return sync_run(o);
+    // A quit signal waits until the run has written what it writes (the cards, the
+    // data file's save, the state), then ends the command with 128 + signal.
+    shell_defer_quit("sync", "the sync");
+    shell_tell_save_waits("sync");
+    return shell_end(sync_run(o));
 }

@@ -14,7 +14,9 @@
 #include "interchange/fit.h"
 #include "interchange/text.h"
 #include "platform/host/dosfile.h"
+#include "platform/host/quit.h"
 #include "records/datafile.h"
+#include "records/save.h"
 #include "records/store.h"
 #include "shell/shell.h"
 
@@ -83,6 +85,46 @@ bool load_data_file(const std::string& path) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+const char* g_quit_command = "";
+const char* g_quit_work = "";
+
+void tell_quit_after_save(int signal, char* line, size_t size) {
+    std::snprintf(line, size, "telvara %s: ended by %s once %s was done", g_quit_command, strsignal(signal),
+                  g_quit_work);
+}
+
+}  // namespace
+
+void shell_defer_quit(const char* command, const char* work) {
+    g_quit_command = command;
+    g_quit_work = work;
+    platform_set_quit_hook(tell_quit_after_save);
+    platform_defer_quit_signals();
+}
+
+namespace {
+
+const char* g_waiting_command = "";
+
+void tell_save_waits() {
+    std::fprintf(stderr, "telvara %s: waiting for another program's save to give back the backup KWF$$$.FIL\n",
+                 g_waiting_command);
+}
+
+}  // namespace
+
+void shell_tell_save_waits(const char* command) {
+    g_waiting_command = command;
+    save_set_wait_notice(tell_save_waits);
+}
+
+int shell_end(int status) {
+    platform_check_quit();
+    return status;
 }
 
 namespace {

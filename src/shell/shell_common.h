@@ -23,6 +23,16 @@ bool find_existing_data_file(const std::string& given, std::string* host_path);
 // message on standard error when it cannot be read or is not a data file.
 bool load_data_file(const std::string& host_path);
 
+// A command that writes a file (the data file, an output file) keeps the quit signals
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT) from cutting it: from shell_defer_quit on they
+// are only noted, and shell_end, once the work ("the save") is done and told, ends the
+// command with 128 + signal and a line naming the signal; otherwise it returns status.
+void shell_defer_quit(const char* command, const char* work);
+// From here on a save that waits for another program's save to give back the backup
+// says so on standard error, naming the command.
+void shell_tell_save_waits(const char* command);
+int shell_end(int status);
+
 // The record fields by name, for -F (what list and query print) and --field (what
 // query searches in). Every name is spelled here and nowhere else.
 enum class Field {

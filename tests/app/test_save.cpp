@@ -132,13 +132,21 @@ TEST_F(SaveTest, EveryFailureLeavesTheDiskAsItSays) {
          SaveFailure::backup, true, Case::backup_as_it_was},
         {"the backup cannot be created", [](size_t) { g_faults.create_failures = 1; },
          SaveFailure::backup, true, Case::backup_as_it_was},
-        {"a short write to the backup", [](size_t) { g_faults.write_budget = 100; },
+        // The writes start with the copy of the old backup (10 bytes) that the save keeps.
+        {"a short write to the backup", [](size_t) { g_faults.write_budget = 10 + 100; },
          SaveFailure::backup, true, Case::backup_incomplete},
-        {"closing the backup fails", [](size_t) { g_faults.close_fails = true; },
+        // Every close fails: with no earlier backup to keep (whose copy would fail
+        // first), the backup's own close.
+        {"closing the backup fails",
+         [](size_t) {
+             std::ofstream(kBackupFile, std::ios::trunc);
+             g_faults.close_fails = true;
+         },
          SaveFailure::backup, true, Case::backup_complete},
         {"too little space on the data file's drive A:", [](size_t) { g_faults.free_space[1] = 260; },
          SaveFailure::data_file, true, Case::backup_complete},
-        {"a short write to the data file", [](size_t backup) { g_faults.write_budget = static_cast<int64_t>(backup) + 10; },
+        {"a short write to the data file",
+         [](size_t backup) { g_faults.write_budget = 10 + static_cast<int64_t>(backup) + 10; },
          SaveFailure::data_file, false, Case::backup_complete},
         {"the data file cannot be created", nullptr, SaveFailure::data_file, true, Case::backup_complete},
     };
@@ -170,7 +178,7 @@ TEST_F(SaveTest, EveryFailureLeavesTheDiskAsItSays) {
             EXPECT_EQ(read_file("floppy/BOOK.FIL"), saved_.substr(0, 10)) << "incomplete";
         }
         // The earlier backup held something: before the save wrote a new backup it was
-        // kept under another name, which the last line tells.
+        // copied to another name, which the last line tells.
         const std::vector<std::string>& kept = headless_kept_messages();
         std::string kept_as;
         if (!kept.empty() && kept.back().rfind("An earlier backup is kept as ", 0) == 0) {
@@ -180,10 +188,7 @@ TEST_F(SaveTest, EveryFailureLeavesTheDiskAsItSays) {
         }
         std::string backup = read_file(kBackupFile);
         switch (c.backup) {
-        case Case::backup_as_it_was:
-            if (kept_as.empty()) EXPECT_EQ(backup, old_backup);
-            else EXPECT_FALSE(exists(kBackupFile));
-            break;
+        case Case::backup_as_it_was: EXPECT_EQ(backup, old_backup); break;
         case Case::backup_incomplete: EXPECT_EQ(backup.size(), 100u); break;
         case Case::backup_complete: EXPECT_EQ(backup, saved_); break;
         }
@@ -247,6 +252,25 @@ TEST_F(SaveTest, GrowthOnlyCountsForTheDataFileDrive) {
     headless_set_keys("\x1b");
     EXPECT_EQ(leaving_dialog(1), Next::quit);
     EXPECT_EQ(read_file("floppy/BOOK.FIL")[2 + 221], '*');
+}
+
+TEST_F(SaveTest, FreeSpaceIsAskedOfTheDataFilesOwnDrive) {
+    // D: full, C: with room: the data file on D: must not be cut by a write that fails.
+    std::filesystem::create_directory("disk_d");
+    setenv("TELVARA_DRIVE_D", (dir_ + "/disk_d").c_str(), 1);
+    dos_reread_environment();
+    const std::string original = file_bytes(numbered_records(3));
+    write_file("disk_d/BOOK.FIL", original);
+    std::strcpy(g_data_file_name, "D:BOOK.FIL");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    append_record(make_record("Name04,Test"));
+    g_changed = true;
+    g_faults.free_space[4] = 260;
+    headless_set_keys("\x1b");
+    EXPECT_EQ(leaving_dialog(1), Next::failed);
+    EXPECT_EQ(read_file("disk_d/BOOK.FIL"), original);
+    EXPECT_EQ(read_file(kBackupFile), file_bytes(numbered_records(4)));
+    EXPECT_EQ(headless_text(12, 20, 27), "Error writing file to disk.");
 }
 
 TEST_F(SaveTest, FailedSaveEndsTheProgramWithExitStatus1) {

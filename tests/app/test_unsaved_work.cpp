@@ -3,6 +3,7 @@
 // saved, the backup is never the only victim, one program at a time on a data file,
 // and the boxes before slow work reach the terminal.
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/time.h>
 #include <sys/xattr.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 
 #include "app_fixture.h"
+#include "box_check.h"
 #include "platform/host/file_lock.h"
 #include "platform/host/quit.h"
 
@@ -31,6 +33,17 @@ protected:
         ASSERT_EQ(choose_data_file(), Choice::chosen);
         headless_set_keys("x");  // past the tagged-records notice
         ASSERT_EQ(load_data_file(), Loaded::ok);
+    }
+    // Opens the typed name (Enter alone: ADDRESS.FIL) and shows the screen as the box
+    // that the opening shows before the file is used leaves it, waiting for its key.
+    void open_seeing_box(const std::string& typed = "") {
+        headless_set_keys(typed + "\r");
+        ASSERT_EQ(choose_data_file(), Choice::chosen);
+        headless_set_keys("k");
+        headless_snapshot_at(0);
+        ASSERT_EQ(load_data_file(), Loaded::ok);
+        EXPECT_EQ(headless_keys_left(), 0u) << "the box waits for a key";
+        headless_show_snapshot();
     }
     // Runs main-mode keys and a quit signal just before the key at position quit_at.
     void keys_then_quit(const std::string& keys, size_t quit_at, int signal) {
@@ -181,19 +194,69 @@ TEST_F(UnsavedWorkTest, TheNextOpeningTellsOfTheRecoveryFile) {
     struct tm tm{};
     tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 24, tm.tm_hour = 22, tm.tm_min = 5, tm.tm_isdst = -1;
     const time_t t = mktime(&tm);
-    struct timeval times[2] = {{t, 0}, {t, 0}};
+    struct timeval times[2] = {{t, 0}, {t, 0}}, before[2] = {{t - 60, 0}, {t - 60, 0}};
     ASSERT_EQ(utimes("ADDRESS$.FIL", times), 0);
-    headless_set_keys("\r");
-    ASSERT_EQ(choose_data_file(), Choice::chosen);
-    headless_set_keys("k");
-    headless_snapshot_at(0);
-    ASSERT_EQ(load_data_file(), Loaded::ok);
-    EXPECT_EQ(headless_keys_left(), 0u) << "the box waits for a key";
-    headless_show_snapshot();
+    ASSERT_EQ(utimes("ADDRESS.FIL", before), 0);
+    open_seeing_box();
     const std::string screen = headless_dump();
     EXPECT_NE(screen.find("Unsaved changes of Dec 24,2026 10:05 PM"), std::string::npos) << screen;
     EXPECT_NE(screen.find("were kept in ADDRESS$.FIL."), std::string::npos) << screen;
     EXPECT_TRUE(exists("ADDRESS$.FIL")) << "never removed by the program";
+}
+
+TEST_F(UnsavedWorkTest, EveryRecoveryFileNewerThanTheDataFileIsToldNewestFirst) {
+    struct tm tm{};
+    tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 24, tm.tm_hour = 22, tm.tm_min = 5, tm.tm_isdst = -1;
+    const time_t t = mktime(&tm);
+    const auto set_time = [](const char* path, time_t s, long ns) {
+        struct timespec times[2] = {{s, ns}, {s, ns}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path, times, 0), 0) << path;
+    };
+    // Two hang-ups within one minute, and one recovery file from before the last save.
+    for (const char* name : {"ADDRESS$.FIL", "ADDRESS$1.FIL", "ADDRESS$2.FIL"}) write_file(name, original_);
+    set_time("ADDRESS.FIL", t - 600, 0);
+    set_time("ADDRESS$.FIL", t, 1000);
+    set_time("ADDRESS$1.FIL", t, 2000);
+    set_time("ADDRESS$2.FIL", t - 900, 0);
+    open_seeing_box();
+    expect_box({10, 15, 16, 65, 4, 15, true, 7,
+                {{11, 18, "Unsaved changes of Dec 24,2026 10:05 PM        ", 15},
+                 {12, 18, "were kept in ADDRESS$1.FIL.                    ", 15},
+                 {13, 18, "Earlier: ADDRESS$.FIL                          ", 15},
+                 {14, 18, "Open it at the prompt to see them.             ", 15},
+                 {15, 34, "Press any key", 15}}});
+
+    // The newest holds the record that was being typed: that line comes before the
+    // earlier files, and the hint gives way.
+    if (setxattr("ADDRESS$1.FIL", "user.telvara.form", "added", 5, 0) == 0) {
+        set_time("ADDRESS$1.FIL", t, 2000);
+        reset_pass();
+        open_seeing_box();
+        EXPECT_EQ(headless_text(12, 18, 27), "were kept in ADDRESS$1.FIL,");
+        EXPECT_EQ(headless_text(13, 18, 33), "including the record being added.");
+        EXPECT_EQ(headless_text(14, 18, 34), "Earlier: ADDRESS$.FIL             ");
+    }
+
+    // Saved since: none is newer than the data file, and no box comes.
+    set_time("ADDRESS.FIL", t + 60, 0);
+    reset_pass();
+    headless_set_keys("\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("x");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_EQ(headless_keys_left(), 1u) << "no box waits for a key";
+    EXPECT_EQ(headless_dump().find("Unsaved changes of"), std::string::npos);
+}
+
+TEST_F(UnsavedWorkTest, TheEleventhRecoveryIsKeptUnderANameOfItsOwn) {
+    write_file("ADDRESS$.FIL", "earlier");
+    for (int n = 1; n <= 9; ++n) write_file("ADDRESS$" + std::to_string(n) + ".FIL", "earlier");
+    open_address();
+    const std::string keys = "\r" + ext(kScanDown);
+    EXPECT_EXIT(keys_then_quit(keys, keys.size() - 2, SIGHUP), ::testing::ExitedWithCode(128 + SIGHUP),
+                "unsaved changes kept in ADDRESS\\$10\\.FIL");
+    EXPECT_EQ(read_file("ADDRESS$10.FIL"), file_bytes(numbered_records(3), {2, 1}));
+    EXPECT_EQ(read_file("ADDRESS$9.FIL"), "earlier");
 }
 
 TEST_F(UnsavedWorkTest, TheFileOpenedIsTheFileSaved) {
@@ -270,6 +333,104 @@ TEST_F(UnsavedWorkTest, ABackupThatHoldsRecordsIsToldAndKeptBeforeAnotherSave) {
     headless_show_snapshot();
     EXPECT_NE(headless_dump().find("KWF$$$01.FIL"), std::string::npos) << headless_dump();
     EXPECT_NE(headless_dump().find("still held records."), std::string::npos);
+}
+
+TEST_F(UnsavedWorkTest, ASaveCutAfterTheRecordsIsToldBeforeTheFileIsUsed) {
+    // The save of BOOK was cut between the records and the tag count: BOOK.FIL reads
+    // as a valid file without tags, and the backup holds all of it.
+    std::vector<AddressRecord> records = numbered_records(3);
+    const std::string whole = file_bytes(records, {2, 3});
+    write_file(kBackupFile, whole);
+    write_file("BOOK.FIL", whole.substr(0, 2 + 3 * 261));
+    open_seeing_box("book");
+    const std::string blank(61, ' ');
+    expect_box({9, 7, 17, 74, 4, 15, true, 7,
+                {{10, 8, "  The last save of BOOK.FIL did not finish.                   ", 15},
+                 {11, 8, "  The backup KWF$$$.FIL on C: holds 3 records and 2 tags.     ", 15},
+                 {12, 8, "  " + blank},
+                 {13, 8, "  To take it, leave now (nothing is saved) and copy it        ", 15},
+                 {14, 8, "  over the data file. A save here keeps a copy of it first.   ", 15},
+                 {15, 8, "  " + blank},
+                 {16, 8, "                          Press any key                       ", 15}}});
+    EXPECT_EQ(read_file(kBackupFile), whole) << "told, never touched";
+
+    // Used all the same and saved: the backup is kept before it is written over.
+    EXPECT_EQ(g_record_count, 3);
+    EXPECT_EQ(g_tag_count, 0);
+    g_changed = true;
+    headless_set_keys("\x1b");
+    EXPECT_EQ(leaving_dialog(1), Next::quit);
+    EXPECT_EQ(read_file("KWF$$$01.FIL"), whole);
+    EXPECT_EQ(read_file(kBackupFile), "");
+}
+
+TEST_F(UnsavedWorkTest, ASaveCutBeforeItWroteTheDataFileIsToldToo) {
+    // The backup names the data file it was written for (an extended attribute); a
+    // file system that keeps none leaves only the case above to tell.
+    write_file("probe", "");
+    if (setxattr("probe", "user.telvara.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no extended attributes here";
+    std::filesystem::create_directory("floppy");
+    setenv("TELVARA_DRIVE_A", (dir_ + "/floppy").c_str(), 1);
+    dos_reread_environment();
+    // A save that wrote its backup and stopped before the data file (A: has no room for
+    // the record added): BOOK.FIL is as it was, the backup holds the save whole.
+    const std::string before = file_bytes(numbered_records(3), {1});
+    write_file("floppy/BOOK.FIL", before);
+    headless_set_keys("A:BOOK\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("k");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    append_record(make_record("Name04,Test"));
+    g_changed = true;
+    g_faults.free_space[1] = 0;
+    headless_set_keys("\x1by");
+    ASSERT_EQ(leaving_dialog(1), Next::failed);
+    platform_reset_faults();
+    ASSERT_EQ(read_file("floppy/BOOK.FIL"), before);
+    ASSERT_EQ(read_file(kBackupFile), file_bytes(numbered_records(4), {1}));
+
+    reset_pass();
+    platform_open();
+    open_seeing_box("A:BOOK");
+    EXPECT_EQ(headless_text(10, 10, 45), "The last save of A:BOOK.FIL did not finish.  ");
+    EXPECT_EQ(headless_text(11, 10, 61), "The backup KWF$$$.FIL on C: holds 4 records and 1 tag.       ");
+    // The same backup is not this file's for another data file.
+    write_file("OTHER.FIL", before);
+    reset_pass();
+    headless_set_keys("other\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("k");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    EXPECT_EQ(headless_keys_left(), 1u) << "no box waits for a key";
+}
+
+TEST_F(UnsavedWorkTest, ABackupThatIsNotTheFilesOwnCutSaveIsNotToldAtTheOpening) {
+    const std::string whole = file_bytes(numbered_records(3), {2, 3});
+    struct Case {
+        const char* what;
+        std::string data;    // BOOK.FIL
+        std::string backup;  // the backup after the opening
+    };
+    const Case cases[] = {
+        // The save wrote the whole file and was cut before it emptied the backup: the
+        // opening finishes it.
+        {"the data file holds the whole backup", whole, ""},
+        // Another file's save did not finish: that backup is not this file's.
+        {"another file's backup", file_bytes(numbered_records(2)), whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_pass();
+        write_file(kBackupFile, whole);
+        write_file("BOOK.FIL", c.data);
+        headless_set_keys("book\r");
+        ASSERT_EQ(choose_data_file(), Choice::chosen);
+        headless_set_keys("k");
+        ASSERT_EQ(load_data_file(), Loaded::ok);
+        EXPECT_EQ(headless_keys_left(), 1u) << "no box waits for a key";
+        EXPECT_EQ(read_file(kBackupFile), c.backup);
+        EXPECT_EQ(read_file("BOOK.FIL"), c.data);
+    }
 }
 
 TEST_F(UnsavedWorkTest, NoBackupNoSave) {

@@ -51,6 +51,15 @@ e2e_make_demo() {
         e2e_fail "telvara_mkdemo failed"
 }
 
+# e2e_make_import_books: in the test folder A31.FIL (the demo records), A1000.FIL (1000
+# records made from the same list) and v1000.vcf (A1000.FIL exported as vCard 4.0), the
+# books and cards of the save and import tests.
+e2e_make_import_books() {
+    e2e_make_demo A31.FIL
+    e2e_make_demo A1000.FIL 1000
+    (cd "$E2E_DIR" && "$TELVARA" export -f A1000.FIL --format vcard4 -o v1000.vcf) || e2e_fail "export failed"
+}
+
 # e2e_start [VAR=VALUE ...] [-- PROGRAM ARGS...]: runs telvara (or PROGRAM) in the
 # tmux pane. When the program ends the pane stays, so that what it printed after
 # restoring the terminal can still be read; its exit status goes to .exit_status.

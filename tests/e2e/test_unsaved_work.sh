@@ -83,6 +83,25 @@ e2e_send Escape
 e2e_wait_exit >/dev/null
 e2e_tmux kill-session -t "$E2E_SESSION"
 
+# A save cut between the records and the tag count: ADDRESS.FIL reads as valid without
+# tags; the backup holds it whole, which the opening tells before the file is used.
+e2e_make_demo A1000.FIL 1000
+head -c $((2 + 261 * 1000)) "$E2E_DIR/A1000.FIL" >"$E2E_DIR/ADDRESS.FIL"
+cp "$E2E_DIR/A1000.FIL" "$E2E_DIR/KWF\$\$\$.FIL"
+tags=$(od -An -tu2 -j $((2 + 261 * 1000)) -N 2 --endian=little "$E2E_DIR/A1000.FIL" | tr -d ' ')
+e2e_start
+e2e_open_file
+e2e_wait_for "The last save of ADDRESS.FIL did not finish."
+e2e_wait_for "The backup KWF\$\$\$.FIL on C: holds 1000 records and $tags tags."
+e2e_send Enter
+e2e_wait_row 2 "RECORDS: 1000"
+e2e_send Escape
+e2e_wait_for "You are leaving"
+e2e_send Escape
+e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status after the unfinished-save box"
+cmp -s "$E2E_DIR/KWF\$\$\$.FIL" "$E2E_DIR/A1000.FIL" || e2e_fail "the backup was touched"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
 # A wrong option: on standard error the option and where the usage is, nothing on
 # standard output, status 2.
 "$TELVARA" --bogus >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt"

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +98,53 @@ TEST_F(FileLockTest, CommandStartedWhileLockedDoesNotKeepIt) {
     EXPECT_EQ(file_lock_take(path_.c_str(), &b_), FileLockResult::locked);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+}
+
+// Counts the calls of the slow-wait notice.
+void count_call(void* context) { ++*static_cast<int*>(context); }
+
+TEST_F(FileLockTest, AWaitingTakerGetsTheLockWhenTheHolderLetsGoAndIsToldOnceWhenSlow) {
+    ASSERT_EQ(file_lock_take(path_.c_str(), &a_), FileLockResult::locked);
+    int told = 0;
+    // Held beyond the bound: in use, the notice told once.
+    EXPECT_EQ(file_lock_wait(path_.c_str(), &b_, 20, 150, count_call, &told), FileLockResult::in_use);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(b_.fd, -1);
+    // Let go within the bound: taken, and nobody told before slow_ms.
+    told = 0;
+    std::thread holder([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        file_lock_release(&a_);
+    });
+    EXPECT_EQ(file_lock_wait(path_.c_str(), &b_, 5000, 10000, count_call, &told), FileLockResult::locked);
+    holder.join();
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(file_lock_take(path_.c_str(), &a_), FileLockResult::in_use);
+}
+
+TEST_F(FileLockTest, AWaitingTakerLocksTheFileThatHasTheNameAndCreatesIt) {
+    // The file is renamed away while it is waited for: the lock goes to the file that
+    // has the name then, made anew (owner-only).
+    ASSERT_EQ(file_lock_take(path_.c_str(), &a_), FileLockResult::locked);
+    std::thread holder([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(rename(path_.c_str(), (dir_ + "/OLD.FIL").c_str()), 0);
+        file_lock_release(&a_);
+    });
+    EXPECT_EQ(file_lock_wait(path_.c_str(), &b_, 5000, 10000, nullptr, nullptr), FileLockResult::locked);
+    holder.join();
+    struct stat held, named, old;
+    ASSERT_EQ(fstat(b_.fd, &held), 0);
+    ASSERT_EQ(stat(path_.c_str(), &named), 0);
+    ASSERT_EQ(stat((dir_ + "/OLD.FIL").c_str(), &old), 0);
+    EXPECT_EQ(held.st_ino, named.st_ino);
+    EXPECT_NE(held.st_ino, old.st_ino);
+    EXPECT_EQ(named.st_mode & 0777, 0600u);
+    // A symbolic link in the name is refused, not followed.
+    file_lock_release(&b_);
+    ASSERT_EQ(symlink((dir_ + "/OLD.FIL").c_str(), (dir_ + "/LINK.FIL").c_str()), 0);
+    EXPECT_EQ(file_lock_wait((dir_ + "/LINK.FIL").c_str(), &b_, 10, 20, nullptr, nullptr), FileLockResult::failed);
+    EXPECT_EQ(b_.error, ELOOP);
 }
 
 }  // namespace

@@ -115,18 +115,22 @@ TEST_F(RecoveryTest, StoreAndTagsWrittenWholeOwnerOnlyBesideTheDataFile) {
     EXPECT_EQ(names(), (std::vector<std::string>{"BOOK$.FIL", "BOOK.FIL"}));
 }
 
-TEST_F(RecoveryTest, AnEarlierRecoveryFileIsNeverReplaced) {
+TEST_F(RecoveryTest, AnEarlierRecoveryFileIsNeverReplacedAndATakenNameNeverLosesTheWork) {
     std::ofstream(dir + "/BOOK$.FIL") << "earlier";
     char written[4096];
     int error = 0;
     ASSERT_TRUE(write_recovery_file(data.c_str(), written, sizeof written, &error));
     EXPECT_EQ(std::string(written), dir + "/BOOK$1.FIL");
     EXPECT_EQ(slurp(dir + "/BOOK$.FIL"), "earlier");
-    for (int slot = 2; slot < kRecoverySlots; ++slot)
-        ASSERT_TRUE(write_recovery_file(data.c_str(), written, sizeof written, &error));
-    EXPECT_FALSE(write_recovery_file(data.c_str(), written, sizeof written, &error));
-    EXPECT_EQ(error, EEXIST);
-    EXPECT_EQ(names().size(), static_cast<size_t>(kRecoverySlots) + 1);
+    for (int slot = 2; slot <= 9; ++slot) ASSERT_TRUE(write_recovery_file(data.c_str(), written, sizeof written, &error));
+    EXPECT_EQ(std::string(written), dir + "/BOOK$9.FIL");
+    // NAME$ and NAME$1 ... NAME$9 taken: the eleventh and twelfth go on counting.
+    ASSERT_TRUE(write_recovery_file(data.c_str(), written, sizeof written, &error)) << error;
+    EXPECT_EQ(std::string(written), dir + "/BOOK$10.FIL");
+    ASSERT_TRUE(write_recovery_file(data.c_str(), written, sizeof written, &error)) << error;
+    EXPECT_EQ(std::string(written), dir + "/BOOK$11.FIL");
+    EXPECT_EQ(slurp(written), saved_bytes());
+    EXPECT_EQ(names().size(), 13u);
 }
 
 TEST_F(RecoveryTest, FailedWriteLeavesNothingBehind) {
@@ -158,26 +162,40 @@ TEST_F(RecoveryTest, NeededOnlyForChangesOrTagsNotOnDisk) {
     g_changed = false;
 }
 
-TEST_F(RecoveryTest, TheNewestRecoveryFileIsFound) {
-    char found[4096];
-    HostFileTime time{};
-    EXPECT_FALSE(find_recovery_file(data.c_str(), found, sizeof found, &time));
-    std::ofstream(dir + "/BOOK$.FIL") << "a";
-    std::ofstream(dir + "/BOOK$2.FIL") << "b";
-    // BOOK$.FIL is the newer one: 2026-12-24 10:30 against a day earlier.
+// Sets a file's modification time to t seconds and ns nanoseconds.
+void set_time(const std::string& path, time_t t, long ns) {
+    struct timespec times[2] = {{t, ns}, {t, ns}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST_F(RecoveryTest, TheRecoveryFilesNewerThanTheDataFileAreFoundNewestFirst) {
+    RecoveryFound found[4];
+    EXPECT_EQ(find_recovery_files(data.c_str(), found, 4), 0);
     struct tm tm{};
-    tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 24, tm.tm_hour = 10, tm.tm_min = 30, tm.tm_isdst = -1;
+    tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 24, tm.tm_hour = 22, tm.tm_min = 30, tm.tm_isdst = -1;
     const time_t t = mktime(&tm);
-    struct timeval newer[2] = {{t, 0}, {t, 0}}, older[2] = {{t - 86400, 0}, {t - 86400, 0}};
-    utimes((dir + "/BOOK$.FIL").c_str(), newer);
-    utimes((dir + "/BOOK$2.FIL").c_str(), older);
-    ASSERT_TRUE(find_recovery_file(data.c_str(), found, sizeof found, &time));
-    EXPECT_EQ(std::string(found), dir + "/BOOK$.FIL");
-    EXPECT_EQ(time.year, 2026);
-    EXPECT_EQ(time.month, 12);
-    EXPECT_EQ(time.day, 24);
-    EXPECT_EQ(time.hour, 10);
-    EXPECT_EQ(time.minute, 30);
+    for (const char* name : {"BOOK$.FIL", "BOOK$1.FIL", "BOOK$2.FIL", "BOOK$12.FIL", "BOOK$x.FIL", "OTHER$.FIL"})
+        std::ofstream(dir + "/" + name) << "r";
+    // Within one second of one minute: only the nanoseconds tell BOOK$1 from BOOK$12.
+    set_time(data, t - 3600, 0);
+    set_time(dir + "/BOOK$.FIL", t, 100);
+    set_time(dir + "/BOOK$1.FIL", t, 300);
+    set_time(dir + "/BOOK$12.FIL", t, 200);
+    set_time(dir + "/BOOK$2.FIL", t - 7200, 0);  // older than the data file: saved since
+    set_time(dir + "/BOOK$x.FIL", t + 60, 0);    // not a name the program gives
+    set_time(dir + "/OTHER$.FIL", t + 60, 0);
+    ASSERT_EQ(find_recovery_files(data.c_str(), found, 4), 3);
+    EXPECT_STREQ(found[0].name, "BOOK$1.FIL");
+    EXPECT_STREQ(found[1].name, "BOOK$12.FIL");
+    EXPECT_STREQ(found[2].name, "BOOK$.FIL");
+    EXPECT_EQ(found[0].time.year, 2026);
+    EXPECT_EQ(found[0].time.month, 12);
+    EXPECT_EQ(found[0].time.day, 24);
+    EXPECT_EQ(found[0].time.hour, 22);
+    EXPECT_EQ(found[0].time.minute, 30);
+    // Fewer places than files: the newest are given, the count is all of them.
+    EXPECT_EQ(find_recovery_files(data.c_str(), found, 1), 3);
+    EXPECT_STREQ(found[0].name, "BOOK$1.FIL");
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The save as a plain operation: the step that failed and why, what each failure
 // leaves on disk, and that it draws nothing.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/host/dosfile.h"
+#include "platform/host/file_lock.h"
 #include "platform/headless/headless.h"
 #include "records/datafile.h"
 #include "records/save.h"
@@ -66,14 +69,24 @@ TEST_F(SaveRecordsTest, EveryFailureNamesItsStepAndItsReason) {
         SaveFailure failure;
         DosError reason;
         bool backup_has_records;
+        bool earlier_backup = true;  // the old backup is left as it is for the save to find
     };
     const Case cases[] = {
         {"too little space on C:", [](const std::string&) { g_faults.free_space[3] = 3 * 261 - 1; },
          SaveFailure::backup, DosError::disk_full, false},
         {"the backup cannot be created", [](const std::string&) { g_faults.create_failures = 1; },
          SaveFailure::backup, DosError::access_denied, false},
-        {"closing the backup fails", [](const std::string&) { g_faults.close_fails = true; },
-         SaveFailure::backup, DosError::io_error, true},
+        // Every close fails: with no earlier backup to keep (whose copy would fail
+        // first), the backup's own close.
+        {"closing the backup fails",
+         [](const std::string& root) {
+             std::ofstream(root + "/c/KWF$$$.FIL", std::ios::trunc);
+             g_faults.close_fails = true;
+         },
+         SaveFailure::backup, DosError::io_error, true, false},
+        // With an earlier backup its copy fails first: no save, the earlier one stays.
+        {"the copy of the earlier backup cannot be closed", [](const std::string&) { g_faults.close_fails = true; },
+         SaveFailure::backup, DosError::other, false},
         {"the file grows by three records, A: holds two",
          [](const std::string&) { g_faults.free_space[1] = 2 * 261; }, SaveFailure::data_file,
          DosError::disk_full, true},
@@ -99,7 +112,9 @@ TEST_F(SaveRecordsTest, EveryFailureNamesItsStepAndItsReason) {
         }
         // The earlier backup held something: it is where it was, or under the name
         // that the result gives, never lost.
-        EXPECT_EQ(read(r.kept_backup[0] != '\0' ? "c/" + std::string(r.kept_backup) : "c/KWF$$$.FIL"), old_backup);
+        if (c.earlier_backup) {
+            EXPECT_EQ(read(r.kept_backup[0] != '\0' ? "c/" + std::string(r.kept_backup) : "c/KWF$$$.FIL"), old_backup);
+        }
         if (r.kept_backup[0] != '\0') std::filesystem::remove(root + "/c/" + r.kept_backup);
         if (std::filesystem::is_directory(root + "/a/BOOK.FIL")) std::filesystem::remove(root + "/a/BOOK.FIL");
         else EXPECT_EQ(read("a/BOOK.FIL"), old_file);
@@ -114,10 +129,38 @@ TEST_F(SaveRecordsTest, OnlyTheGrowthNeedsSpaceOnTheDataFileDrive) {
     EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), 2).failure, SaveFailure::none);
 }
 
+int g_waits_told = 0;
+void count_wait() { ++g_waits_told; }
+
+TEST_F(SaveRecordsTest, ASaveWaitsForTheBackupOfAnotherSaveAndSaysSoWhenItTakesLong) {
+    // Another program's save holds the backup (here: another open of it, which flock
+    // tells apart as it tells programs apart) for a little over the time that is told.
+    write("c/KWF$$$.FIL", "");
+    FileLock other = kNoFileLock;
+    ASSERT_EQ(file_lock_take((root + "/c/KWF$$$.FIL").c_str(), &other), FileLockResult::locked);
+    std::thread holder([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBackupWaitTold + 200));
+        file_lock_release(&other);
+    });
+    g_waits_told = 0;
+    save_set_wait_notice(count_wait);
+    const SaveResult r = save_records("A:BOOK.FIL", book().c_str(), 0);
+    holder.join();
+    save_set_wait_notice(nullptr);
+    EXPECT_EQ(r.failure, SaveFailure::none);
+    EXPECT_EQ(g_waits_told, 1);
+    EXPECT_EQ(read("a/BOOK.FIL"), store_bytes());
+    EXPECT_EQ(read("c/KWF$$$.FIL"), "");
+    EXPECT_STREQ(r.kept_backup, "") << "an empty backup is nothing to keep";
+    // Held and given back at once: no notice.
+    EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), 3).failure, SaveFailure::none);
+    EXPECT_EQ(g_waits_told, 1);
+}
+
 TEST(SaveRecords, DataFileDrive) {
     struct Case { const char* name; int drive; };
-    const Case cases[] = {{"a:BOOK.FIL", 1}, {"A:BOOK.FIL", 1}, {"b:X.FIL", 2}, {"B:X.FIL", 2},
-                          {"D:BOOK.FIL", 3}, {"c:X.FIL", 3},    {"BOOK.FIL", dos_current_drive()},
+    const Case cases[] = {{"a:BOOK.FIL", 1}, {"A:BOOK.FIL", 1}, {"b:X.FIL", 2}, {"B:X.FIL", 2}, {"z:X.FIL", 26},
+                          {"D:BOOK.FIL", 4}, {"c:X.FIL", 3},    {"BOOK.FIL", dos_current_drive()},
                           {"X", dos_current_drive()}};
     for (const Case& c : cases) EXPECT_EQ(data_file_drive(c.name), c.drive) << c.name;
 }

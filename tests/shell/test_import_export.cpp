@@ -6,8 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 
 #include "child_memory.h"
+#include "platform/host/dosfile.h"
+#include "platform/host/quit.h"
+#include "shell/shell.h"
+#include "shell/shell_common.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -180,6 +186,47 @@ TEST_F(CommandTest, ImportRefusesADataFileThatIsOpenElsewhere) {
     EXPECT_NE(dry.err.find("is open in another telvara"), std::string::npos);
     EXPECT_EQ(read_file(path("ADDRESS.FIL")), book);
     EXPECT_EQ(telvara("import in.csv").status, 0);
+}
+
+// In this process: a quit signal that comes while the import saves (noted as the
+// handler notes it) lets the save finish, and then ends the command with 128 + signal;
+// the same for the output file of export.
+TEST_F(CommandTest, AQuitSignalDuringTheImportsSaveLetsTheSaveFinish) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string book = file_bytes({rec("Baker,Bo")});
+    write_file(path("in.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Able;Al;;;\r\nEND:VCARD\r\n");
+    const auto import_under_signal = [this](int signal) {
+        if (chdir(dir.c_str()) != 0) std::exit(97);
+        unsetenv("TELVARA_DRIVE_C");
+        dos_reread_environment();
+        platform_note_quit(signal);
+        char a0[] = "telvara", a1[] = "import", a2[] = "-f", a3[] = "Y.FIL", a4[] = "in.vcf";
+        char* argv[] = {a0, a1, a2, a3, a4, nullptr};
+        shell_run(5, argv);
+        std::exit(99);  // not reached: the signal ends the command after its save
+    };
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        write_file(path("Y.FIL"), book);
+        EXPECT_EXIT(import_under_signal(signal), ::testing::ExitedWithCode(128 + signal),
+                    "telvara import: ended by .* once the save was done");
+        EXPECT_EQ(read_file(path("Y.FIL")), file_bytes({rec("Able,Al"), rec("Baker,Bo")}));
+        EXPECT_EQ(read_file(path("KWF$$$.FIL")), "");
+    }
+    // export -o the same: the output file is written whole first.
+    const std::string expected = telvara("export -f Y.FIL --format csv").out;
+    const auto export_under_signal = [this] {
+        if (chdir(dir.c_str()) != 0) std::exit(97);
+        platform_note_quit(SIGTERM);
+        char a0[] = "telvara", a1[] = "export", a2[] = "-f", a3[] = "Y.FIL", a4[] = "--format", a5[] = "csv",
+             a6[] = "-o", a7[] = "out.csv";
+        char* argv[] = {a0, a1, a2, a3, a4, a5, a6, a7, nullptr};
+        shell_run(8, argv);
+        std::exit(99);
+    };
+    EXPECT_EXIT(export_under_signal(), ::testing::ExitedWithCode(128 + SIGTERM),
+                "telvara export: ended by .* once the output file was done");
+    EXPECT_EQ(read_file(path("out.csv")), expected);
 }
 
 TEST_F(CommandTest, BadInputWritesNothingAndStaysInBoundedMemory) {

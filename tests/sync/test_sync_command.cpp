@@ -10,6 +10,13 @@
 
 #include <map>
 
+#include <csignal>
+#include <cstring>
+
+#include "platform/host/dosfile.h"
+#include "platform/host/quit.h"
+#include "shell/shell.h"
+#include "shell/shell_common.h"
 #include "shell/shell_fixture.h"
 
 namespace {
@@ -361,6 +368,31 @@ TEST_F(SyncTest, AStateThatCannotBeReadIsRefused) {
     std::remove(path("ADDRESS.FIL.sync/state").c_str());
     EXPECT_EQ(telvara("sync v").out, summary(0, 0, 0, 0, 0, 0));
     EXPECT_EQ(read_file(path("ADDRESS.FIL.sync/state")), state);
+}
+
+// In this process: a quit signal that comes while sync writes (noted as the handler
+// notes it) lets the run finish, the save of the data file and the state included,
+// and then ends the command with 128 + signal.
+TEST_F(SyncTest, AQuitSignalDuringTheRunLetsItFinish) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ASSERT_EQ(mkdir(path("v").c_str(), 0700), 0);
+    write_file(path("v/phone-1.vcf"), kPhoneCard);
+    const auto sync_under_signal = [this] {
+        if (chdir(dir.c_str()) != 0) std::exit(97);
+        unsetenv("TELVARA_DRIVE_C");
+        dos_reread_environment();
+        platform_note_quit(SIGHUP);
+        char a0[] = "telvara", a1[] = "sync", a2[] = "v";
+        char* argv[] = {a0, a1, a2, nullptr};
+        shell_run(3, argv);
+        std::exit(99);  // not reached: the signal ends the command after the run
+    };
+    EXPECT_EXIT(sync_under_signal(), ::testing::ExitedWithCode(128 + SIGHUP),
+                "telvara sync: ended by .* once the sync was done");
+    EXPECT_EQ(read_file(path("ADDRESS.FIL")).size(), 4u + 4 * 261) << "Ann Adams came in, saved";
+    EXPECT_EQ(read_file(path("KWF$$$.FIL")), "");
+    EXPECT_TRUE(file_exists(path("ADDRESS.FIL.sync/state")));
+    EXPECT_EQ(telvara("sync v").out, summary(0, 0, 0, 0, 0, 0)) << "nothing left to do";
 }
 
 TEST_F(SyncTest, UsageErrors) {

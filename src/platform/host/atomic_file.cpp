@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -118,13 +119,52 @@ bool host_file_time(const char* host_path, HostFileTime* time) {
     if (stat(host_path, &st) != 0) return false;
     std::tm tm{};
     localtime_r(&st.st_mtime, &tm);
-    *time = HostFileTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+    *time = HostFileTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                         static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
     return true;
 }
 
 bool host_file_exists(const char* host_path) {
     struct stat st;
     return lstat(host_path, &st) == 0;
+}
+
+bool host_each_entry(const char* folder, HostEntryVisit visit, void* context) {
+    DIR* d = opendir(folder);
+    if (d == nullptr) return false;
+    while (const dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) visit(context, e->d_name);
+    closedir(d);
+    return true;
+}
+
+namespace {
+
+constexpr const char* kMarkName = "user.telvara.written-for";
+
+// "device:inode" of an existing file; false when it is not there.
+bool identity_of(const char* path, char* out, size_t size) {
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    std::snprintf(out, size, "%llx:%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return true;
+}
+
+}  // namespace
+
+bool host_mark_for(int fd, const char* other_path) {
+    char id[64];
+    return identity_of(other_path, id, sizeof id) && fsetxattr(fd, kMarkName, id, std::strlen(id), 0) == 0;
+}
+
+bool host_marked_for(const char* host_path, const char* other_path) {
+    char id[64], mark[64];
+    if (!identity_of(other_path, id, sizeof id)) return false;
+    const ssize_t n = lgetxattr(host_path, kMarkName, mark, sizeof mark - 1);
+    if (n <= 0) return false;
+    mark[n] = '\0';
+    return std::strcmp(mark, id) == 0;
 }
 
 bool host_path_with_mark(const char* host_path, const char* mark, char* out, size_t size) {

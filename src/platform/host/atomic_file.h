@@ -25,14 +25,28 @@ void atomic_file_abort(AtomicFile* file);
 // Gives a host file a new name unless that name exists (false, errno EEXIST).
 bool host_rename_no_replace(const char* from, const char* to);
 
-// Modification time of a host file as local date and time parts; false when it does
-// not exist. Fields: year, month 1-12, day, hour, minute.
+// Modification time of a host file as local date and time parts, and as the whole
+// time (nanoseconds since 1970) to tell files apart that were written within one
+// minute; false when it does not exist. Fields: year, month 1-12, day, hour, minute.
 struct HostFileTime {
     int year, month, day, hour, minute;
+    long long ns;
 };
 bool host_file_time(const char* host_path, HostFileTime* time);
 // True when the host path names an existing entry (of any kind).
 bool host_file_exists(const char* host_path);
+// Calls visit with the name of every entry of a host folder (not "." and ".."); false
+// when the folder cannot be read.
+using HostEntryVisit = void (*)(void* context, const char* name);
+bool host_each_entry(const char* folder, HostEntryVisit visit, void* context);
+
+// A mark on an open host file that names another host file by what it is on the disk
+// (not by its name, which differs between drives and programs): the backup names the
+// data file it was written for. Kept in an extended attribute; false where the file
+// system keeps none (the mark is then simply not there).
+bool host_mark_for(int fd, const char* other_path);
+// True when the host file carries the mark naming the file at other_path.
+bool host_marked_for(const char* host_path, const char* other_path);
 
 // The host path with mark put before the extension of its last part ("DIR/NAME.EXT"
 // with "$1" gives "DIR/NAME$1.EXT"; a name without a dot gets the mark at its end);

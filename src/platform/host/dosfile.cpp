@@ -427,6 +427,7 @@ const char* dos_error_text(DosError error) {
         case DosError::drive_not_mapped: return "drive not mapped";
         case DosError::bad_name: return "invalid file name";
         case DosError::not_a_file: return "not a regular file";
+        case DosError::in_use: return "in use by another program";
         case DosError::other: break;
     }
     return "cannot open file";
@@ -438,6 +439,16 @@ bool dos_free_space(int drive, uint64_t* bytes) {
     int d = drive == 0 ? kCurrentDrive : drive;
     if (d < 1 || d >= kDriveCount) return false;
     return host_io_free_space(drive, d, drive_root(d).c_str(), bytes);
+}
+
+bool host_free_space(const char* host_path, int drive, uint64_t* bytes) {
+    const int d = drive == 0 ? kCurrentDrive : drive;
+    if (d < 1 || d >= kDriveCount) return false;
+    if (host_io_free_space(drive, d, host_path, bytes)) return true;
+    std::string folder = host_path;
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    return host_io_free_space(drive, d, folder.c_str(), bytes);
 }
 
 bool host_io_statvfs_free(const char* root, uint64_t* bytes) {

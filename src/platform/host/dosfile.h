@@ -98,6 +98,7 @@ enum class DosError {
     drive_not_mapped,
     bad_name,     // a character that DOS refuses in names: * ? < > | " or a control character
     not_a_file,   // a FIFO, a terminal, a device or a socket: only regular files are opened
+    in_use,       // another program held the file longer than is waited for
     other,
 };
 DosError dos_last_error();
@@ -112,6 +113,11 @@ int dos_current_drive();
 // Free space that an unprivileged user may still write on the drive, in bytes.
 // Returns false when the query fails (an unmapped drive).
 bool dos_free_space(int drive, uint64_t* bytes);
+// Free space, as above, of the file system that holds the host file itself (a drive's
+// folder may hold mount points of other file systems, and a host path is on none of
+// the drives): asked of the file, or of its folder when the file is not there yet.
+// drive is the DOS drive the name was given on (0 = current), for the test faults.
+bool host_free_space(const char* host_path, int drive, uint64_t* bytes);
 
 // The lines of the --help text that list the TELVARA_* variables and their defaults.
 const char* platform_usage_variables();

@@ -1,9 +1,11 @@
 // The quit signal noted by a handler, acted on at the next wait for a key.
 #include "platform/host/quit.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/host/terminal.h"
 
@@ -24,6 +26,26 @@ void platform_note_quit(int signal) {
 }
 
 int platform_pending_quit() { return g_quitting ? 0 : static_cast<int>(g_pending); }
+
+namespace {
+
+void note_quit_signal(int signal) {
+    const int saved_errno = errno;
+    platform_note_quit(signal);
+    errno = saved_errno;
+}
+
+}  // namespace
+
+void platform_defer_quit_signals() {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, signal);
+    sa.sa_handler = note_quit_signal;
+    // Restarted: the save's reads, writes and flushes go on as if nothing came.
+    sa.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &sa, nullptr);
+}
 
 void platform_check_quit() {
     const int signal = platform_pending_quit();

@@ -20,3 +20,8 @@ void platform_note_quit(int signal);
 int platform_pending_quit();
 // Ends the program now when a quit signal is pending; returns otherwise.
 void platform_check_quit();
+// For a program without the terminal (a shell command that writes a data file): from
+// here on the quit signals are noted as the full-screen program notes them, so that
+// the work under way (a save) is never cut short; platform_check_quit, called when it
+// is done, then ends the program with 128 + signal (after the hook's line).
+void platform_defer_quit_signals();
