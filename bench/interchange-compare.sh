@@ -1,13 +1,16 @@
 #!/bin/bash
 # telvara's export and import beside abook's --convert on 1000 contacts, as whole
 # processes: the median of RUNS runs of each, with the median of /bin/true (the cost
-# of starting a process) taken off. Also the round trip of every format: export,
-# import into an empty data file, compare with the original bytes.
+# of starting a process) taken off. The vCard import is timed twice beside abook's:
+# as it runs (telvara flushes its backup and data file to the disk, abook does not)
+# and with both under eatmydata (Debian's libeatmydata, preloaded, makes every
+# flush a no-op), in the same interleaved runs. Also the round trip of every format:
+# export, import into an empty data file, compare with the original bytes.
 #
 #   bench/interchange-compare.sh [BUILD_DIR] [RUNS]     (defaults build-rel, 21)
 #   TMPDIR=/dev/shm bench/interchange-compare.sh ...    (the files on tmpfs: no disk under the flushes)
 #
-# Needs abook (Debian package abook) and python3 for the timing.
+# Needs abook (Debian package abook), eatmydata and python3 for the timing.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$top/build-rel}" && pwd)"
@@ -54,6 +57,11 @@ echo "==== whole processes, median of $runs runs, process start-up taken off (ms
 RUNS="$runs" TELVARA="$telvara" python3 - <<'PY'
 import os, statistics, subprocess, time
 runs = int(os.environ["RUNS"]); telvara = os.environ["TELVARA"]
+# libeatmydata preloaded as the eatmydata command does, without its shell script's
+# start-up in the figure.
+eatmydata = next((p for p in ("/usr/lib/x86_64-linux-gnu/libeatmydata.so", "/usr/lib/libeatmydata.so",
+                              "/usr/lib/aarch64-linux-gnu/libeatmydata.so") if os.path.exists(p)), None)
+no_sync = dict(os.environ, LD_PRELOAD=eatmydata) if eatmydata else None
 formats = ["vcard3", "vcard4", "csv", "google-csv", "outlook-csv"]
 # Every command of a round once per run, interleaved, so that the load of the
 # machine falls on all of them alike. Outputs get a new name every run (abook
@@ -67,12 +75,19 @@ commands["abook export"] = lambda i: ["abook", "--convert", "--informat", "abook
                                       "--outformat", "vcard", "--outfile", f"ab{i}.vcf"]
 commands["abook import"] = lambda i: ["abook", "--convert", "--informat", "vcard", "--infile", "book.vcf",
                                       "--outformat", "abook", "--outfile", f"ab{i}.abook"]
+environments = {}
+if no_sync:
+    commands["import vcard3 eatmydata"] = lambda i: [telvara, "import", "-f", f"n{i}-vcard3.fil", "rt.vcard3"]
+    commands["abook import eatmydata"] = lambda i: ["abook", "--convert", "--informat", "vcard", "--infile",
+                                                    "book.vcf", "--outformat", "abook", "--outfile", f"nb{i}.abook"]
+    environments = {"import vcard3 eatmydata": no_sync, "abook import eatmydata": no_sync}
 times = {name: [] for name in commands}
 for i in range(runs):
     for name, make in commands.items():
         args = make(i)
         start = time.perf_counter()
-        subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                       env=environments.get(name))
         times[name].append((time.perf_counter() - start) * 1000)
 m = {name: statistics.median(t) for name, t in times.items()}
 true = m["true"]
@@ -85,6 +100,12 @@ print(f"telvara vcard3 --dry-run {'':10}{m['dry vcard3'] - true:10.2f}   (readin
 print(f"abook (abook <-> vcard) {ab_exp:10.2f}{ab_imp:10.2f}")
 print(f"telvara vcard3 / abook: export {(m['export vcard3'] - true) / ab_exp:.2f}, "
       f"import {(m['import vcard3'] - true) / ab_imp:.2f} (goal: at most 0.50)")
+if no_sync:
+    ours, theirs = m["import vcard3 eatmydata"] - true, m["abook import eatmydata"] - true
+    print(f"under eatmydata: telvara import {ours:.2f}, abook {theirs:.2f}: "
+          f"{ours / theirs:.2f} (goal: at most 0.35)")
+else:
+    print("eatmydata is not installed (apt-get install eatmydata): no figures without flushes")
 PY
 
 # Instructions executed (callgrind), which the load of the machine does not change.

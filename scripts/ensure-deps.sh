@@ -6,7 +6,9 @@ TELVARA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbench
     # the CardDAV server, the sync tool and the address book that the sync tests run against
     radicale vdirsyncer khard curl
     # the programs the benchmarks measure telvara against, and their tools
-    abook enscript ghostscript python3-pyte valgrind)
+    abook enscript ghostscript python3-pyte valgrind eatmydata
+    # the Debian package (scripts/package, scripts/test-package) and the completion tests
+    dpkg-dev lintian man-db bash-completion zsh)
 
 ensure_deps() {
     if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The usage goes to standard output when asked for, to standard error after a wrong
-// option (with exit status 2), so that it never mixes into piped output.
+// The usage, asked for with --help; a wrong word gets one line that points here, on
+// standard error with exit status 2.
 void print_usage(std::FILE* out) {
     std::fprintf(out,
         "Usage: telvara [--help | --version]\n"
@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
             std::printf("telvara %s (built %s)\n", TELVARA_VERSION, TELVARA_BUILD_DATE);
             return 0;
         }
-        std::fprintf(stderr, "telvara: unknown option '%s'\n", argv[1]);
-        print_usage(stderr);
+        std::fprintf(stderr, argv[1][0] == '-' ? "telvara: unknown option '%s'\n" : "telvara: unknown command '%s'\n",
+                     argv[1]);
+        std::fputs("Try 'telvara --help'.\n", stderr);
         return 2;
     }
     platform_open();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -43,7 +44,8 @@ const char kUsage[] =
     "Examples:\n"
     "  TELVARA_LPT1='|telvara-escp2pdf -o cards.pdf' telvara\n"
     "  TELVARA_LPT1='|telvara-escp2pdf | lp' telvara\n"
-    "Exit status: 0 written, 2 usage error, 1 the output could not be written.\n";
+    "Exit status: 0 written, 2 usage error, 1 the job prints nothing or the output\n"
+    "could not be written.\n";
 
 struct Options {
     std::string output;  // "" for standard output
@@ -57,7 +59,7 @@ void complain(const std::string& text) { std::fprintf(stderr, "telvara-escp2pdf:
 // Standard input up to this size is kept in memory; a longer job goes on into an
 // unnamed temporary file, read back through a mapping, so that the job's bytes are
 // never held in the process's own memory whatever their length.
-constexpr size_t kInMemory = 32u << 20;
+constexpr size_t kInMemory = 8u << 20;
 
 struct Input {
     std::vector<uint8_t> memory;
@@ -283,6 +285,8 @@ struct Pass {
     EscpOutput* out = nullptr;
 };
 
+void took_bytes(void* closure, size_t read) { forget_read(*static_cast<Pass*>(closure)->input, read); }
+
 void take_page(void* closure, EscpPage* page, size_t read) {
     Pass* pass = static_cast<Pass*>(closure);
     forget_read(*pass->input, read);
@@ -301,7 +305,44 @@ struct Pictures {
     std::string dir;
     int digits = 3;  // page-001.png, more digits past 999 pages
     bool failed = false;
+    size_t written = 0;  // the pictures of this job: 1 to written
 };
+
+// Whether name is a picture as a job names them (page-NNN.png, three digits or more),
+// with its number and digits.
+bool picture_name(const char* name, size_t* number, int* digits) {
+    if (std::strncmp(name, "page-", 5) != 0) return false;
+    const char* p = name + 5;
+    size_t n = 0;
+    int count = 0;
+    for (; *p >= '0' && *p <= '9' && count < 18; ++p, ++count) n = n * 10 + static_cast<size_t>(*p - '0');
+    if (count < 3 || std::strcmp(p, ".png") != 0) return false;
+    *number = n;
+    *digits = count;
+    return true;
+}
+
+// After a job the folder holds that job's pictures only: those an earlier job left
+// under the same pattern are removed; no other file is touched.
+void remove_stale_pictures(const Pictures& pictures) {
+    DIR* dir = opendir(pictures.dir.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        size_t number = 0;
+        int digits = 0;
+        if (!picture_name(entry->d_name, &number, &digits)) continue;
+        if (digits == pictures.digits && number >= 1 && number <= pictures.written) continue;
+        stale.push_back(entry->d_name);
+    }
+    closedir(dir);
+    for (const std::string& name : stale) {
+        const std::string path = pictures.dir + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) != 0)
+            complain("cannot remove the earlier picture " + path + ": " + std::strerror(errno));
+    }
+}
 
 int write_picture(void* closure, size_t number, cairo_surface_t* image) {
     Pictures* pictures = static_cast<Pictures*>(closure);
@@ -310,6 +351,7 @@ int write_picture(void* closure, size_t number, cairo_surface_t* image) {
     int status = write_file(pictures->dir + "/page-" + name + ".png",
                             [&](FileOut* out) { return escp_write_picture(image, write_fd, out); });
     if (status != 0) pictures->failed = true;
+    else if (number > pictures->written) pictures->written = number;
     return status;
 }
 
@@ -344,14 +386,14 @@ int main(int argc, char** argv) {
     Pass first;
     first.input = &input;
     first.placer.sheet = options.sheet;
-    EscpJob job = escp_run(input.data, input.size, {&first, take_page, false});
+    EscpJob job = escp_run(input.data, input.size, {&first, take_page, false, took_bytes});
     std::string skipped = escp_skip_summary(job);
     if (!skipped.empty()) complain(skipped);
     if (job.pages_capped)
         complain("the job feeds more than " + std::to_string(kEscpMaxPages) + " pages; the rest are left out");
     if (job.marks_capped)
-        complain("a page prints more than " + std::to_string(kEscpMaxMarks) +
-                 " characters over one another; the rest are left out");
+        complain("a page prints more than " + std::to_string(kEscpMaxMarks) + " characters; " +
+                 std::to_string(job.marks_dropped) + " characters left out");
     if (job.page_count == 0) {
         release_input(&input);
         complain("the job prints nothing: there is no page to write");
@@ -395,7 +437,7 @@ int main(int argc, char** argv) {
     }
     auto render = [&](FileOut* pdf) {
         if (pdf) out.pdf = {write_fd, pdf, false};
-        escp_run(input.data, input.size, {&second, take_page, true});
+        escp_run(input.data, input.size, {&second, take_page, true, took_bytes});
         return escp_output_end(&out);
     };
     int status = 0;
@@ -412,6 +454,7 @@ int main(int argc, char** argv) {
     } else {
         status = render(nullptr);
     }
+    if (status == 0 && !options.png_dir.empty()) remove_stale_pictures(pictures);
     release_input(&input);
     escp_font_close(&font);
     return status;

@@ -46,6 +46,7 @@ struct Printer {
     int64_t y = 0;           // from the paper's first line
     int64_t page_start = 0;  // where the page being printed began on the paper
     EscpPage page;
+    size_t page_marks = 0;   // the characters printed on the page so far
     size_t line_first = 0;   // the first mark of page that still waits for its height
     int64_t lowest = 0;      // the lowest line printed on the page (after a reverse feed
                              // the head may stand above it)
@@ -116,6 +117,7 @@ void finish_page(Printer* p, int64_t end) {
         if (p->sink.page) p->sink.page(p->sink.closure, nullptr, p->at);
     }
     p->page.marks.clear();
+    p->page_marks = 0;
     p->line_first = 0;
     p->page_bottom = -1;
     p->page_start = end;
@@ -174,8 +176,13 @@ void print_char(Printer* p, uint8_t code) {
     if (code != ' ' || style & kEscpUnderline) {
         p->lowest = std::max(p->lowest, p->y);
         p->line_lowest = std::max(p->line_lowest, p->y);
-        if (p->sink.keep_marks && p->job.page_count < kEscpMaxPages) {
-            if (p->page.marks.size() < kEscpMaxMarks) {
+        // Counted on every pass, kept only when the sink wants them.
+        if (p->page_marks >= kEscpMaxMarks) {
+            p->job.marks_capped = true;
+            ++p->job.marks_dropped;
+        } else {
+            ++p->page_marks;
+            if (p->sink.keep_marks && p->job.page_count < kEscpMaxPages) {
                 EscpMark m;
                 m.x = p->x;
                 m.y = p->y - p->page_start;
@@ -183,7 +190,7 @@ void print_char(Printer* p, uint8_t code) {
                 m.code = code;
                 m.style = style;
                 p->page.marks.push_back(m);
-            } else p->job.marks_capped = true;
+            }
         }
     }
     p->x += w;
@@ -494,7 +501,13 @@ EscpJob escp_run(const uint8_t* data, size_t size, const EscpPageSink& sink) {
     p.data = data;
     p.size = size;
     p.sink = sink;
+    constexpr size_t kReadStep = 1u << 20;
+    size_t next_told = kReadStep;
     while (p.at < p.size) {
+        if (p.at >= next_told && sink.read) {
+            sink.read(sink.closure, p.at);
+            next_told = p.at + kReadStep;
+        }
         uint8_t c = p.data[p.at++];
         if (c < 0x20) control(&p, c);
         else if (c == 0x7F) count_skip(&p, "control 7Fh");

@@ -54,15 +54,18 @@ struct EscpJob {
     int64_t widest = 0;        // the right end of the furthest character cell of the job
     bool pages_capped = false;  // the job fed more than kEscpMaxPages pages
     bool marks_capped = false;  // a page held more than kEscpMaxMarks characters
+    size_t marks_dropped = 0;   // the characters left out of such pages, all told
 };
 
 // A stream that feeds more pages than this is still read to its end, but the pages
 // after these are dropped (a page of random bytes may hold one form feed in 256).
 constexpr size_t kEscpMaxPages = 20000;
 // Characters kept on one page; more can only come from printing over the same
-// places again and again (a full 200 inch page of 20 cpi holds some 326000), and
-// they are dropped so that one page never takes more than a few megabytes.
-constexpr size_t kEscpMaxMarks = 1u << 20;
+// places again and again (a full 22 inch form at 20 cpi and 1/8 inch lines holds
+// some 28000, a 200 inch label strip at 1/6 inch lines some 165000), and they are
+// dropped, and counted, so that one page never takes more than a few megabytes to
+// hold and draw.
+constexpr size_t kEscpMaxMarks = 1u << 18;
 // The longest page: paper fed further on short forms without a form feed is cut
 // at the last top of form before this (the largest page a PDF reader must show).
 constexpr int64_t kEscpLongestPage = 200 * kEscpUnitsPerInch;
@@ -78,6 +81,8 @@ struct EscpPageSink {
     void* closure = nullptr;
     void (*page)(void* closure, EscpPage* page, size_t read) = nullptr;
     bool keep_marks = true;  // false: pages come without their marks (sizes only)
+    // When set, told every megabyte of the stream read, also inside one long page.
+    void (*read)(void* closure, size_t read) = nullptr;
 };
 
 // Runs the whole stream through a printer fresh from power-on (10 cpi, 1/6 inch

@@ -32,7 +32,7 @@ std::string quoted(const std::string& text) {
 // Line breaks inside a value become ", " (an address) or a blank (anything else).
 std::string one_line(const std::string& text, const char* joiner) {
     bool breaks = false;
-    for (char c : text) breaks = breaks || c == '\r' || c == '\n';
+    for (size_t i = 0; !breaks && i < text.size(); ++i) breaks = text[i] == '\r' || text[i] == '\n';
     if (!breaks) return text;
     std::string out;
     std::string pending;
@@ -51,9 +51,9 @@ std::string one_line(const std::string& text, const char* joiner) {
 
 // Converts, cuts and stores; reports a cut with the width and what was lost.
 void put(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
-    bool plain = true;
-    for (char c : utf8) plain = plain && c >= 0x20 && c < 0x7F;
-    if (plain && utf8.size() <= width) {
+    bool plain = utf8.size() <= width;
+    for (size_t i = 0; plain && i < utf8.size(); ++i) plain = utf8[i] >= 0x20 && utf8[i] < 0x7F;
+    if (plain) {
         // Printable ASCII that fits, as nearly every field is: stored as it is.
         std::memset(field, ' ', width);
         std::memcpy(field, utf8.data(), utf8.size());
@@ -240,7 +240,7 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         const std::string name = record_name(c);
         std::string company = c.org;
         if (company.empty() && name.empty() && !c.formatted.empty()) company = c.formatted;
-        if (trim(name).empty() && trim(company).empty()) {
+        if (trim_view(name).empty() && trim_view(company).empty()) {
             report->skipped = "no name and no company";
             return false;
         }
@@ -285,7 +285,8 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
     if (f.chars.replaced > 0)
         change(&f, std::to_string(f.chars.replaced) + " character(s) with no equivalent written as '?'");
     // A name that begins with two blanks would make the record an unnamed one.
-    if (record->name[0] == ' ' && record->name[1] == ' ' && !trim(std::string(record->name, 30)).empty() && !c.exact) {
+    if (record->name[0] == ' ' && record->name[1] == ' ' && !trim_view(std::string_view(record->name, 30)).empty() &&
+        !c.exact) {
         std::string kept = trim(std::string(record->name, 30));
         std::memset(record->name, ' ', 30);
         std::memcpy(record->name, kept.data(), kept.size());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Appends the UTF-8 form of one character.
 void utf8_append(std::string* out, char32_t u);
@@ -35,7 +36,9 @@ std::string cp437_to_utf8(const char* bytes, size_t length);
 // The field without its trailing blanks, as a string of its bytes.
 std::string field_text(const char* field, size_t width);
 // Removes blanks, tabs and line breaks from both ends.
-std::string trim(const std::string& text);
+std::string trim(std::string_view text);
+// The same as a view into text.
+std::string_view trim_view(std::string_view text);
 // ASCII lower case.
-std::string lower(const std::string& text);
-bool iequals(const std::string& a, const char* b);
+std::string lower(std::string_view text);
+bool iequals(std::string_view a, const char* b);

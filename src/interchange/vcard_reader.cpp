@@ -6,9 +6,11 @@
 // make the reader keep more than one line of kVcardMaxLine bytes.
 #include "interchange/vcard_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,11 +19,37 @@
 namespace {
 
 constexpr int kMaxLineNotices = 20;
+// Property names a file's summary counts one by one; the properties of any further
+// names are counted together, so that neither the memory nor the notice grows with
+// the number of names in the input.
+constexpr size_t kMaxNamesCounted = 32;
+constexpr size_t kMaxNameShown = 64;
+
+// Properties skipped, counted by name.
+struct NameCounts {
+    std::map<std::string, long> by_name;
+    long others = 0;  // properties of names past the first kMaxNamesCounted
+};
+
+void count_name(NameCounts* counts, const std::string& name) {
+    const std::string key = name.size() > kMaxNameShown ? name.substr(0, kMaxNameShown) : name;
+    const auto found = counts->by_name.find(key);
+    if (found != counts->by_name.end()) ++found->second;
+    else if (counts->by_name.size() < kMaxNamesCounted) counts->by_name.emplace(key, 1);
+    else ++counts->others;
+}
 
 struct Param {
     std::string key;    // upper case; TYPE or ENCODING for the bare values of 2.1
     std::string value;  // unquoted, escapes resolved
 };
+
+// Whether the key is the upper-case name given (a literal), told by its length
+// first.
+template <size_t N>
+bool key_is(const std::string& key, const char (&name)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
 
 struct Reader {
     ByteSource* in;
@@ -34,8 +62,8 @@ struct Reader {
     bool has_next = false;
     bool first = true;
     int line_notices = 0;
-    std::map<std::string, int> no_field;  // properties the record has no field for
-    std::map<std::string, int> unknown;   // properties this reader does not know
+    NameCounts no_field;  // properties the record has no field for
+    NameCounts unknown;   // properties this reader does not know
 };
 
 void notice(Reader* r, long line, const std::string& text) {
@@ -67,7 +95,7 @@ bool fill_next(Reader* r) {
 }
 
 // The end of the name and parameters: the first colon outside double quotes.
-size_t value_colon(const std::string& line) {
+size_t value_colon(std::string_view line) {
     // Nearly always there is no quote before the first colon.
     const size_t colon = line.find(':');
     if (colon == std::string::npos || std::memchr(line.data(), '"', colon) == nullptr) return colon;
@@ -81,10 +109,13 @@ size_t value_colon(const std::string& line) {
     return std::string::npos;
 }
 
-bool is_quoted_printable(const std::string& line) {
+bool is_quoted_printable(std::string_view line) {
     const size_t colon = value_colon(line);
-    const std::string head = lower(line.substr(0, colon == std::string::npos ? line.size() : colon));
-    return head.find("quoted-printable") != std::string::npos;
+    const std::string_view head = line.substr(0, colon == std::string::npos ? line.size() : colon);
+    static const char kWord[] = "quoted-printable";
+    for (size_t i = 0; i + sizeof kWord - 1 <= head.size(); ++i)
+        if (iequals(head.substr(i, sizeof kWord - 1), kWord)) return true;
+    return false;
 }
 
 // One unfolded line; false at the end of the input.
@@ -126,9 +157,25 @@ bool valid_name(const std::string& name) {
 
 // The parameters of the text from the first ';' to the colon, walked once: segments
 // at unquoted semicolons, values at unquoted commas.
-void parse_params(const std::string& head, std::vector<Param>* out) {
-    std::vector<Param>& params = *out;
-    params.clear();
+// The parameters of a line, kept from line to line so that their buffers are used
+// again.
+struct Params {
+    std::vector<Param> items;
+    size_t count = 0;
+    const Param* begin() const { return items.data(); }
+    const Param* end() const { return items.data() + count; }
+    // The next one, emptied.
+    Param& add() {
+        if (items.size() <= count) items.emplace_back();
+        Param& p = items[count++];
+        p.key.clear();
+        p.value.clear();
+        return p;
+    }
+};
+
+void parse_params(std::string_view head, Params* params) {
+    params->count = 0;
     const size_t n = head.size();
     size_t i = 0;
     while (i < n) {
@@ -148,54 +195,78 @@ void parse_params(const std::string& head, std::vector<Param>* out) {
         if (end == start) continue;
         if (eq == std::string::npos) {
             // vCard 2.1 writes bare values: TEL;WORK;FAX, NOTE;QUOTED-PRINTABLE.
-            std::string v = lower(trim(head.substr(start, end - start)));
+            Param& p = params->add();
+            p.value = trim_view(head.substr(start, end - start));
+            for (char& c : p.value)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            const std::string& v = p.value;
             const bool encoding = v == "quoted-printable" || v == "base64" || v == "b" || v == "8bit" || v == "7bit";
-            params.push_back(Param{encoding ? "ENCODING" : "TYPE", std::move(v)});
+            p.key = encoding ? "ENCODING" : "TYPE";
             continue;
         }
-        std::string key = trim(head.substr(start, eq - start));
+        std::string key(trim_view(head.substr(start, eq - start)));
         for (char& c : key)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         // Every type of a list is a value of its own, also in quotes (TYPE="work,voice").
-        const bool list = key == "TYPE";
-        std::string value;
+        const bool list = key_is(key, "TYPE");
+        Param* param = &params->add();
+        param->key = key;
+        std::string* value = &param->value;
         bool in_quotes = false;
-        for (size_t k = eq + 1; k <= end; ++k) {
-            const char c = k < end ? head[k] : ',';
-            if (k == end || (c == ',' && (!in_quotes || list))) {
-                params.push_back(Param{key, std::move(value)});
-                value.clear();
+        for (size_t k = eq + 1; k < end; ++k) {
+            // The characters up to the next one that means something go in at once.
+            size_t run = k;
+            while (run < end && head[run] != ',' && head[run] != '"' && head[run] != '^' && head[run] != '\\') ++run;
+            if (run > k) {
+                value->append(head.data() + k, run - k);
+                k = run;
+                if (k == end) break;
+            }
+            const char c = head[k];
+            if (c == ',' && (!in_quotes || list)) {
+                param = &params->add();
+                param->key = key;
+                value = &param->value;
                 continue;
             }
             if (c == '"') {
                 in_quotes = !in_quotes;
             } else if (c == '^' && k + 1 < end && (head[k + 1] == 'n' || head[k + 1] == '^' || head[k + 1] == '\'')) {
                 const char e = head[++k];
-                value.push_back(e == 'n' ? '\n' : e == '^' ? '^' : '"');
+                value->push_back(e == 'n' ? '\n' : e == '^' ? '^' : '"');
             } else if (c == '\\' && k + 1 < end) {
-                value.push_back(head[++k]);
+                value->push_back(head[++k]);
             } else {
-                value.push_back(c);
+                value->push_back(c);
             }
         }
     }
 }
 
-bool is_ascii(const std::string& text) {
-    unsigned char any = 0;
-    for (char c : text) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+bool is_ascii(std::string_view text) {
+    // Eight bytes at a time.
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        any |= word;
+    }
+    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080ull) == 0;
 }
 
-bool has_param(const std::vector<Param>& params, const char* key, const char* value) {
+template <size_t N>
+bool has_param(const Params& params, const char (&key)[N], const char* value) {
     for (const Param& p : params)
-        if (p.key == key && iequals(p.value, value)) return true;
+        if (key_is(p.key, key) && iequals(p.value, value)) return true;
     return false;
 }
 
-const Param* find_param(const std::vector<Param>& params, const char* key) {
+template <size_t N>
+const Param* find_param(const Params& params, const char (&key)[N]) {
     for (const Param& p : params)
-        if (p.key == key) return &p;
+        if (key_is(p.key, key)) return &p;
     return nullptr;
 }
 
@@ -208,7 +279,7 @@ int hex_digit(char c) {
 
 // Quoted-printable to bytes; a "=" without two hex digits stays as written and
 // sets *broken.
-std::string decode_quoted_printable(const std::string& text, bool* broken) {
+std::string decode_quoted_printable(std::string_view text, bool* broken) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -231,13 +302,21 @@ std::string decode_quoted_printable(const std::string& text, bool* broken) {
 
 // Resolves the text escapes \\ \, \; \n \N; an unknown escape keeps the character.
 // Unescapes into *out without the blanks at either end.
-void assign_text(std::string* out, const std::string& text) {
+void assign_text(std::string* out, std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     size_t first = 0, last = text.size();
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
     out->clear();
     for (size_t i = first; i < last; ++i) {
+        // The characters up to the next backslash go in at once.
+        const size_t run = text.find('\\', i);
+        const size_t stop = run == std::string_view::npos || run > last ? last : run;
+        if (stop > i) {
+            out->append(text.data() + i, stop - i);
+            i = stop;
+            if (i == last) break;
+        }
         if (text[i] == '\\' && i + 1 < last) {
             const char e = text[++i];
             out->push_back(e == 'n' || e == 'N' ? '\n' : e);
@@ -248,8 +327,8 @@ void assign_text(std::string* out, const std::string& text) {
     while (!out->empty() && blank(out->back())) out->pop_back();  // an escaped line break at the end
 }
 
-std::string unescape(const std::string& text) {
-    if (text.find('\\') == std::string::npos) return text;
+std::string unescape(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -271,7 +350,7 @@ struct Parts {
 };
 
 // Splits a structured value at unescaped separators, each part unescaped on the way.
-void split_value(const std::string& text, char separator, Parts* parts) {
+void split_value(std::string_view text, char separator, Parts* parts) {
     parts->count = 0;
     const auto next = [&]() -> std::string& {
         if (parts->items.size() <= parts->count) parts->items.emplace_back();
@@ -286,7 +365,7 @@ void split_value(const std::string& text, char separator, Parts* parts) {
         size_t run = i;
         while (run < n && text[run] != separator && text[run] != '\\') ++run;
         if (run > i) {
-            current->append(text, i, run - i);
+            current->append(text.data() + i, run - i);
             i = run;
             if (i == n) break;
         }
@@ -302,27 +381,45 @@ void split_value(const std::string& text, char separator, Parts* parts) {
     }
 }
 
-std::string component(const Parts& parts, size_t i) {
-    if (i >= parts.count) return std::string();
+// Sets *out to component i, keeping its buffer.
+void take_component(std::string* out, const Parts& parts, size_t i) {
+    if (i >= parts.count) {
+        out->clear();
+        return;
+    }
+    out->assign(trim_view(parts.items[i]));
     // A list inside a component (4.0: "Mary,Ann") reads as words.
-    std::string text = parts.items[i];
-    for (char& c : text)
+    if (out->find(',') == std::string::npos) return;
+    for (char& c : *out)
         if (c == ',') c = ' ';
-    return trim(text);
+    out->assign(trim_view(*out));
 }
 
-char kind_from_types(const std::vector<Param>& params) {
+char kind_from_types(const Params& params) {
     bool fax = false, pager = false, car = false, work = false, home = false;
     for (const Param& p : params) {
-        if (p.key != "TYPE") continue;
+        if (!key_is(p.key, "TYPE")) continue;
         const std::string& v = p.value;
-        if (iequals(v, "fax")) fax = true;
-        else if (iequals(v, "pager")) pager = true;
-        else if (iequals(v, "car") || iequals(v, "x-car") || iequals(v, "cell") || iequals(v, "mobile") ||
-                 iequals(v, "iphone"))
-            car = true;
-        else if (iequals(v, "work")) work = true;
-        else if (iequals(v, "home")) home = true;
+        // By length first: most types are none of these.
+        switch (v.size()) {
+        case 3:
+            if (iequals(v, "fax")) fax = true;
+            else if (iequals(v, "car")) car = true;
+            break;
+        case 4:
+            if (iequals(v, "cell")) car = true;
+            else if (iequals(v, "work")) work = true;
+            else if (iequals(v, "home")) home = true;
+            break;
+        case 5:
+            if (iequals(v, "pager")) pager = true;
+            else if (iequals(v, "x-car")) car = true;
+            break;
+        case 6:
+            if (iequals(v, "mobile") || iequals(v, "iphone")) car = true;
+            break;
+        default: break;
+        }
     }
     if (fax) return 'F';
     if (pager) return 'P';
@@ -332,7 +429,7 @@ char kind_from_types(const std::vector<Param>& params) {
     return ' ';
 }
 
-bool is_pref(const std::vector<Param>& params) {
+bool is_pref(const Params& params) {
     return has_param(params, "TYPE", "pref") || find_param(params, "PREF") != nullptr;
 }
 
@@ -405,7 +502,26 @@ struct Card {
     Contact contact;
     bool open = false;
     int version = 0;  // 21, 30, 40 once VERSION is read
+    // The addresses and numbers of earlier cards, kept with their buffers for the
+    // cards to come.
+    std::vector<ContactAddress> spare_addresses;
+    std::vector<ContactPhone> spare_phones;
 };
+
+// An empty entry at the end of list, taken from the spare ones when there are.
+template <typename T>
+T& add_entry(std::vector<T>* list, std::vector<T>* spare) {
+    if (spare->empty()) return list->emplace_back();
+    list->push_back(std::move(spare->back()));
+    spare->pop_back();
+    return list->back();
+}
+
+template <typename T>
+void keep_entries(std::vector<T>* list, std::vector<T>* spare) {
+    for (T& entry : *list) spare->push_back(std::move(entry));
+    list->clear();
+}
 
 // Empties the card for the next one; the strings keep their buffers.
 void reset_card(Card* card) {
@@ -416,28 +532,28 @@ void reset_card(Card* card) {
     c.line = 0;
     c.is_org = false;
     c.categories.clear();
-    c.phones.clear();
-    c.addresses.clear();
+    keep_entries(&c.phones, &card->spare_phones);
+    keep_entries(&c.addresses, &card->spare_addresses);
     card->open = false;
     card->version = 0;
 }
 
-void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, const std::vector<Param>& params,
-                    const std::string& value) {
+void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, const Params& params,
+                    std::string_view value) {
     Contact& c = card->contact;
     static Parts parts;
     if (prop == Prop::n) {
         split_value(value, ';', &parts);
-        c.family = component(parts, 0);
-        c.given = component(parts, 1);
-        c.middle = component(parts, 2);
-        c.prefix = component(parts, 3);
-        c.suffix = component(parts, 4);
+        take_component(&c.family, parts, 0);
+        take_component(&c.given, parts, 1);
+        take_component(&c.middle, parts, 2);
+        take_component(&c.prefix, parts, 3);
+        take_component(&c.suffix, parts, 4);
     } else if (prop == Prop::fn) {
         assign_text(&c.formatted, value);
     } else if (prop == Prop::org) {
         split_value(value, ';', &parts);
-        c.org = trim(parts.items[0]);
+        c.org.assign(trim_view(parts.items[0]));
         for (size_t i = 1; i < parts.count; ++i) {
             const std::string unit = trim(parts.items[i]);
             if (unit.empty()) continue;
@@ -456,42 +572,45 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         if (!note.empty()) c.note += (c.note.empty() ? "" : " ") + note;
     } else if (prop == Prop::adr) {
         split_value(value, ';', &parts);
-        ContactAddress a;
-        a.pobox = component(parts, 0);
-        a.extended = component(parts, 1);
-        a.street = trim(parts.count > 2 ? parts.items[2] : std::string());
-        a.city = component(parts, 3);
-        a.region = component(parts, 4);
-        a.postcode = component(parts, 5);
-        a.country = component(parts, 6);
+        ContactAddress& a = add_entry(&c.addresses, &card->spare_addresses);
+        take_component(&a.pobox, parts, 0);
+        take_component(&a.extended, parts, 1);
+        if (parts.count > 2) a.street.assign(trim_view(parts.items[2]));
+        else a.street.clear();
+        take_component(&a.city, parts, 3);
+        take_component(&a.region, parts, 4);
+        take_component(&a.postcode, parts, 5);
+        take_component(&a.country, parts, 6);
         a.pref = is_pref(params);
-        c.addresses.push_back(std::move(a));
     } else if (prop == Prop::tel) {
-        ContactPhone p;
-        p.number = phone_value(unescape(value));
-        p.kind = kind_from_types(params);
-        p.pref = is_pref(params);
-        if (!p.number.empty()) c.phones.push_back(std::move(p));
+        std::string number = phone_value(unescape(value));
+        if (!number.empty()) {
+            ContactPhone& p = add_entry(&c.phones, &card->spare_phones);
+            p.number.swap(number);
+            p.kind = kind_from_types(params);
+            p.pref = is_pref(params);
+        }
     } else if (prop == Prop::kind) {
-        if (iequals(trim(value), "org")) c.is_org = true;
+        if (iequals(trim_view(value), "org")) c.is_org = true;
     } else if (prop == Prop::show_as) {
-        if (iequals(trim(value), "company")) c.is_org = true;
+        if (iequals(trim_view(value), "company")) c.is_org = true;
     } else if (has_no_field(name)) {
-        ++r->no_field[name];
+        count_name(&r->no_field, name);
     } else {
-        ++r->unknown[name];
+        count_name(&r->unknown, name);
     }
 }
 
-void summary(Reader* r, const std::map<std::string, int>& counts, const char* what) {
-    if (counts.empty()) return;
+void summary(Reader* r, const NameCounts& counts, const char* what) {
+    if (counts.by_name.empty()) return;
     std::string text = what;
     bool first = true;
-    for (const auto& [name, count] : counts) {
+    for (const auto& [name, count] : counts.by_name) {
         text += first ? " " : ", ";
         first = false;
         text += name + " (" + std::to_string(count) + ")";
     }
+    if (counts.others > 0) text += ", and " + std::to_string(counts.others) + " more of other names";
     r->sink->notice(r->sink->context, 0, text);
 }
 
@@ -519,8 +638,9 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
     r.sink = sink;
     Card card;
     bool seen_card = false;
-    std::string line, head, name, value;
-    std::vector<Param> params;
+    std::string line, name, scratch;
+    std::string_view value;
+    Params params;
     long line_no = 0;
     bool too_long = false, binary = false;
     while (next_logical(&r, &line, &line_no, &too_long, &binary)) {
@@ -540,15 +660,15 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         name.assign(line, name_start, name_stop - name_start);
         for (char& c : name)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (colon == std::string::npos) value.clear();
-        else value.assign(line, colon + 1, std::string::npos);
+        if (colon == std::string::npos) value = std::string_view();
+        else value = std::string_view(line).substr(colon + 1);
         const Prop prop = prop_of(name);
 
     if (!seen_card) {
-            if (binary || prop != Prop::begin || !iequals(trim(value), "vcard")) return ReadResult::not_format;
+            if (binary || prop != Prop::begin || !iequals(trim_view(value), "vcard")) return ReadResult::not_format;
             seen_card = true;
         }
-        if (prop == Prop::begin && iequals(trim(value), "vcard")) {
+        if (prop == Prop::begin && iequals(trim_view(value), "vcard")) {
             if (card.open)
                 notice(&r, card.contact.line, "card without END:VCARD, not imported (a new card begins at line " +
                                                   std::to_string(line_no) + ")");
@@ -561,7 +681,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             notice(&r, line_no, "text outside a card, skipped");
             continue;
         }
-        if (prop == Prop::end && iequals(trim(value), "vcard")) {
+        if (prop == Prop::end && iequals(trim_view(value), "vcard")) {
             card.open = false;
             if (!sink->contact(sink->context, card.contact)) return ReadResult::stopped;
             continue;
@@ -577,8 +697,9 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             notice(&r, line_no, "malformed line skipped: " + shown);
             continue;
         }
-        head.assign(line, name_end, head_end - name_end);
-        parse_params(head, &params);
+        // Most lines have no parameters at all.
+        if (head_end > name_end) parse_params(std::string_view(line).substr(name_end, head_end - name_end), &params);
+        else params.count = 0;
         if (too_long) {
             notice(&r, line_no, name + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
             continue;
@@ -593,22 +714,23 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         bool base64 = false, quoted_printable = false;
         const Param* charset_param = nullptr;
         for (const Param& p : params) {
-            if (p.key == "ENCODING") {
+            if (key_is(p.key, "ENCODING")) {
                 base64 = base64 || iequals(p.value, "base64") || iequals(p.value, "b");
                 quoted_printable = quoted_printable || iequals(p.value, "quoted-printable");
-            } else if (p.key == "VALUE") {
+            } else if (key_is(p.key, "VALUE")) {
                 base64 = base64 || iequals(p.value, "binary");
-            } else if (p.key == "CHARSET") {
+            } else if (key_is(p.key, "CHARSET")) {
                 charset_param = &p;
             }
         }
         if (base64) {
-            ++r.no_field[name];
+            count_name(&r.no_field, name);
             continue;
         }
         if (quoted_printable) {
             bool broken = false;
-            value = decode_quoted_printable(value, &broken);
+            scratch = decode_quoted_printable(value, &broken);
+            value = scratch;
             if (broken) notice(&r, line_no, "broken quoted-printable in " + name + ", kept as written");
         }
         Charset charset = Charset::unknown;
@@ -617,7 +739,11 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             if (charset == Charset::unknown)
                 notice(&r, line_no, "unknown character set " + p->value.substr(0, 20) + " in " + name);
         }
-        if (!is_ascii(value)) value = to_utf8(value, charset);
+        if (!is_ascii(value)) {
+            std::string converted = to_utf8(std::string(value), charset);
+            scratch.swap(converted);
+            value = scratch;
+        }
         apply_property(&r, &card, prop, name, params, value);
     }
     if (in->error) return ReadResult::read_error;

@@ -14,30 +14,41 @@
 #include "shell/shell_common.h"
 #include "sync/sync.h"
 
-int cmd_export(int argc, char** argv) {
-    Args a = args_begin(argc, argv);
-    std::string file, format, out_path;
-    bool tagged = false;
-    static const char* const kValues[] = {"-f", "--format", "-o", nullptr};
-    std::string value;
-    while (const char* opt = args_next(&a, kValues, &value)) {
-        if (std::strcmp(opt, "-f") == 0) file = value;
-        else if (std::strcmp(opt, "--format") == 0) format = value;
-        else if (std::strcmp(opt, "-o") == 0) out_path = value;
-        else if (std::strcmp(opt, "--tagged") == 0) tagged = true;
-        else return usage_error(&a, std::string("unknown option ") + opt);
-    }
-    if (a.failed) return kExitError;
-    if (!a.words.empty()) return usage_error(&a, "unexpected argument '" + a.words[0] + "'");
-    int version = 0;
-    CsvLayout layout = CsvLayout::own;
-    if (format == "vcard3") version = 3;
-    else if (format == "vcard4") version = 4;
-    else if (format == "csv") layout = CsvLayout::own;
-    else if (format == "google-csv") layout = CsvLayout::google;
-    else if (format == "outlook-csv") layout = CsvLayout::outlook;
-    else if (format.empty()) return usage_error(&a, "--format is needed");
-    else return usage_error(&a, "unknown format '" + format + "'");
+namespace {
+
+// The formats by name: a vCard version, or else a CSV layout.
+struct ExportFormat {
+    const char* name;
+    int version;
+    CsvLayout layout;
+};
+
+const ExportFormat kFormats[] = {
+    {"vcard3", 3, CsvLayout::own},        {"vcard4", 4, CsvLayout::own},
+    {"csv", 0, CsvLayout::own},           {"google-csv", 0, CsvLayout::google},
+    {"outlook-csv", 0, CsvLayout::outlook},
+};
+
+}  // namespace
+
+std::vector<std::string> export_format_names() {
+    std::vector<std::string> names;
+    for (const ExportFormat& f : kFormats) names.push_back(f.name);
+    return names;
+}
+
+int cmd_export(const Parsed& parsed) {
+    const std::string file = parsed.get(Opt::file), out_path = parsed.get(Opt::output);
+    const bool tagged = parsed.has(Opt::tagged);
+    const ExportFormat* format = nullptr;
+    for (const ExportFormat& f : kFormats)
+        if (parsed.get(Opt::format) == f.name) format = &f;
+    if (!parsed.has(Opt::format)) return usage_error(parsed, "--format is needed: " + values_text(export_format_names()));
+    if (!format)
+        return usage_error(parsed, "unknown format '" + parsed.get(Opt::format) + "' (" +
+                                       values_text(export_format_names()) + ")");
+    const int version = format->version;
+    const CsvLayout layout = format->layout;
 
     std::string path;
     if (!find_existing_data_file(file, &path)) return kExitError;
@@ -78,7 +89,7 @@ int cmd_export(int argc, char** argv) {
             vcard_write_record(r, version, &out, uids[n - 1]);
         } else if (int lost = csv_write_record(layout, r, &out, tag_position(n)); lost > 0) {
             std::fprintf(stderr, "telvara export: record %d (%s): %d telephone number(s) had no column left\n", n,
-                         field_value(n, "name").c_str(), lost);
+                         field_value(n, Field::name).c_str(), lost);
         }
         ++written;
         if (out.size() >= kPieceBytes) send();

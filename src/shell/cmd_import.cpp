@@ -185,27 +185,38 @@ bool dos_name_for(const std::string& host_path, std::string* dos_name) {
 
 const char* save_reason(DosError e) { return dos_error_text(e); }
 
+struct ImportFormat {
+    const char* name;
+    Format format;
+};
+
+// The CSV layouts are told apart by their headers; naming one only says CSV.
+const ImportFormat kFormats[] = {
+    {"vcard", Format::vcard}, {"csv", Format::csv}, {"google-csv", Format::csv}, {"outlook-csv", Format::csv},
+};
 
 }  // namespace
 
-int cmd_import(int argc, char** argv) {
-    Args a = args_begin(argc, argv);
-    std::string file, format_name;
-    bool dry_run = false;
-    static const char* const kValues[] = {"-f", "--format", nullptr};
-    std::string value;
-    while (const char* opt = args_next(&a, kValues, &value)) {
-        if (std::strcmp(opt, "-f") == 0) file = value;
-        else if (std::strcmp(opt, "--format") == 0) format_name = value;
-        else if (std::strcmp(opt, "--dry-run") == 0) dry_run = true;
-        else return usage_error(&a, std::string("unknown option ") + opt);
-    }
-    if (a.failed) return kExitError;
+std::vector<std::string> import_format_names() {
+    std::vector<std::string> names;
+    for (const ImportFormat& f : kFormats) names.push_back(f.name);
+    return names;
+}
+
+int cmd_import(const Parsed& parsed) {
+    const std::string file = parsed.get(Opt::file);
+    const bool dry_run = parsed.has(Opt::dry_run);
     Format format = Format::any;
-    if (format_name == "vcard") format = Format::vcard;
-    else if (format_name == "csv" || format_name == "google-csv" || format_name == "outlook-csv") format = Format::csv;
-    else if (!format_name.empty()) return usage_error(&a, "unknown format '" + format_name + "'");
-    if (a.words.empty()) return usage_error(&a, "give the files to import (- for standard input)");
+    bool known = !parsed.has(Opt::format);
+    for (const ImportFormat& f : kFormats)
+        if (parsed.get(Opt::format) == f.name) {
+            format = f.format;
+            known = true;
+        }
+    if (!known)
+        return usage_error(parsed, "unknown format '" + parsed.get(Opt::format) + "' (" +
+                                       values_text(import_format_names()) + ")");
+    if (parsed.words.empty()) return usage_error(parsed, "give the files to import (- for standard input)");
 
     std::string path;
     bool exists = false;
@@ -220,7 +231,9 @@ int cmd_import(int argc, char** argv) {
             std::fprintf(stderr, "telvara import: %s: cannot be locked (%s)\n", path.c_str(), std::strerror(lock.error));
         return false;
     };
-    if (exists && !dry_run && !lock_book()) return kExitError;
+    // A dry run is refused as the import itself would be; it holds the lock while
+    // it reads, and writes nothing.
+    if (exists && !lock_book()) return kExitError;
     if (exists) {
         if (!load_host_data_file(path)) return kExitError;
     } else if (!g_block1 && !alloc_first_block()) {
@@ -233,7 +246,7 @@ int cmd_import(int argc, char** argv) {
 
     Import im;
     bool failed = false;
-    for (const std::string& in : a.words) {
+    for (const std::string& in : parsed.words) {
         if (!import_file(in, format, &im)) failed = true;
         if (im.no_memory) break;
     }

@@ -14,38 +14,52 @@
 
 namespace {
 
-const char* const kDefaultFields = "name,company,phones";
+const Field kDefaultFields[] = {Field::name, Field::company, Field::phones};
 
 // The options list and query share.
 struct ListOptions {
     std::string file;
     bool plain = false;  // -p: tab-separated, nothing else
-    std::vector<std::string> fields;
+    std::vector<const FieldSpec*> fields;
 };
 
-bool parse_fields(Args* a, const std::string& names, std::vector<std::string>* fields) {
+bool parse_fields(const Parsed& parsed, const std::string& names, std::vector<const FieldSpec*>* fields) {
     fields->clear();
     size_t start = 0;
     for (;;) {
         const size_t comma = names.find(',', start);
         const std::string name = trim(names.substr(start, comma == std::string::npos ? comma : comma - start));
-        if (!field_known(name)) {
-            usage_error(a, "unknown field '" + name +
-                               "' (number, name, natural, group, title, company, address, suite, city, prov, "
-                               "pcode, phone1-phone4, phones, note, tagged)");
+        const FieldSpec* field = find_field(name);
+        if (!field || field->width == 0) {
+            usage_error(parsed, "unknown field '" + name + "' (" + values_text(listed_field_names()) + ")");
             return false;
         }
-        fields->push_back(name);
+        fields->push_back(field);
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
+}
+
+// -f, -p and -F, which list and query share; false after a usage error.
+bool list_options(const Parsed& parsed, ListOptions* o) {
+    o->file = parsed.get(Opt::file);
+    o->plain = parsed.has(Opt::parsable);
+    if (parsed.has(Opt::fields)) return parse_fields(parsed, parsed.get(Opt::fields), &o->fields);
+    for (Field f : kDefaultFields) o->fields.push_back(&field_spec(f));
+    return true;
+}
+
+// Nothing found is told on standard error, so that standard output stays empty.
+int nothing_found(const char* what) {
+    std::fprintf(stderr, "telvara: %s\n", what);
+    return kExitNothing;
 }
 
 // Two blanks between the columns; a column padded to its field's width but the last.
 void print_record(int n, const ListOptions& o) {
     std::string line;
     for (size_t i = 0; i < o.fields.size(); ++i) {
-        const std::string value = field_value(n, o.fields[i]);
+        const std::string value = field_value(n, o.fields[i]->id);
         if (o.plain) {
             if (i > 0) line.push_back('\t');
             line += value;
@@ -58,7 +72,7 @@ void print_record(int n, const ListOptions& o) {
             size_t chars = 0;
             for (unsigned char c : value)
                 if ((c & 0xC0) != 0x80) ++chars;
-            for (int w = field_width(o.fields[i]); static_cast<int>(chars) < w; ++chars) line.push_back(' ');
+            for (int w = o.fields[i]->width; static_cast<int>(chars) < w; ++chars) line.push_back(' ');
         }
     }
     if (!o.plain) line.resize(trimmed_length(line.data(), line.size()));
@@ -66,37 +80,10 @@ void print_record(int n, const ListOptions& o) {
     std::fputs(line.c_str(), stdout);
 }
 
-// Reads -f, -p and -F for list and query; other options are handed back.
-const char* next_list_option(Args* a, ListOptions* o, const char* const* with_value, std::string* value) {
-    for (;;) {
-        const char* opt = args_next(a, with_value, value);
-        if (!opt || a->failed) return nullptr;
-        if (std::strcmp(opt, "-f") == 0) o->file = *value;
-        else if (std::strcmp(opt, "-p") == 0) o->plain = true;
-        else if (std::strcmp(opt, "-F") == 0) {
-            if (!parse_fields(a, *value, &o->fields)) return nullptr;
-        } else return opt;
-    }
-}
-
 bool open_book(const std::string& file) {
     std::string path;
     return find_existing_data_file(file, &path) && load_host_data_file(path);
 }
-
-struct QueryField {
-    const char* name;
-    int offset, width;
-};
-
-const QueryField kQueryFields[] = {
-    {"name", offsetof(AddressRecord, name), 30},
-    {"group", offsetof(AddressRecord, group), 9},
-    {"title", offsetof(AddressRecord, title), 39},
-    {"company", offsetof(AddressRecord, company), 40},
-    {"postcode", offsetof(AddressRecord, pcode), 7},
-    {"phone", offsetof(AddressRecord, phone) + offsetof(PhoneEntry, number), 4},
-};
 
 // The text as search mode takes it: to the first two blanks in a row, at most the
 // field's width; a blank in front is no text at all.
@@ -139,101 +126,74 @@ bool same_number(const PhoneEntry& p, const std::string& typed) {
 
 }  // namespace
 
-int cmd_list(int argc, char** argv) {
-    Args a = args_begin(argc, argv);
+int cmd_list(const Parsed& parsed) {
     ListOptions o;
-    bool tagged = false;
-    std::string group;
-    bool by_group = false;
-    static const char* const kValues[] = {"-f", "-F", "--group", nullptr};
-    std::string value;
-    while (const char* opt = next_list_option(&a, &o, kValues, &value)) {
-        if (std::strcmp(opt, "--tagged") == 0) tagged = true;
-        else if (std::strcmp(opt, "--group") == 0) { group = value; by_group = true; }
-        else return usage_error(&a, std::string("unknown option ") + opt);
-    }
-    if (a.failed) return kExitError;
-    if (!a.words.empty()) return usage_error(&a, "unexpected argument '" + a.words[0] + "'");
-    if (o.fields.empty()) parse_fields(&a, kDefaultFields, &o.fields);
+    if (!list_options(parsed, &o)) return kExitError;
+    const bool tagged = parsed.has(Opt::tagged);
+    const bool by_group = parsed.has(Opt::group);
     if (!open_book(o.file)) return kExitError;
-    const std::string wanted = lower(trim(group));
+    const std::string wanted = lower(trim(parsed.get(Opt::group)));
     int shown = 0;
     for (int n = 1; n <= g_record_count; ++n) {
         if (tagged && !is_tagged(n)) continue;
         // The group as a whole word, without regard to case.
-        if (by_group && lower(field_value(n, "group")) != wanted) continue;
+        if (by_group && lower(field_value(n, Field::group)) != wanted) continue;
         print_record(n, o);
         ++shown;
     }
-    return shown > 0 ? kExitFound : kExitNothing;
+    if (shown == 0) return nothing_found(tagged || by_group ? "no record found" : "the data file holds no records");
+    return kExitFound;
 }
 
-int cmd_query(int argc, char** argv) {
-    Args a = args_begin(argc, argv);
+int cmd_query(const Parsed& parsed) {
     ListOptions o;
-    std::string field = "name";
-    static const char* const kValues[] = {"-f", "-F", "--field", nullptr};
-    std::string value;
-    while (const char* opt = next_list_option(&a, &o, kValues, &value)) {
-        if (std::strcmp(opt, "--field") == 0) field = value;
-        else return usage_error(&a, std::string("unknown option ") + opt);
-    }
-    if (a.failed) return kExitError;
-    const QueryField* chosen = nullptr;
-    for (const QueryField& q : kQueryFields)
-        if (field == q.name) chosen = &q;
-    if (!chosen && field != "tagged")
-        return usage_error(&a, "unknown field '" + field + "' (name, group, title, company, postcode, phone, tagged)");
+    if (!list_options(parsed, &o)) return kExitError;
+    const FieldSpec* chosen =
+        parsed.has(Opt::field) ? find_field(parsed.get(Opt::field)) : &field_spec(Field::name);
+    if (!chosen || chosen->search_width == 0)
+        return usage_error(parsed, "unknown field '" + parsed.get(Opt::field) + "' (" +
+                                       values_text(searched_field_names()) + ")");
+    const bool by_tag = chosen->search_width < 0;
     std::string text;
-    if (chosen) {
-        if (a.words.size() != 1) return usage_error(&a, "give one TEXT to look for (quote it when it has blanks)");
-        text = search_text(a.words[0], chosen->width);
-        if (text.empty()) return usage_error(&a, "the text to look for is empty or begins with a blank");
-    } else if (!a.words.empty()) {
-        return usage_error(&a, "--field tagged takes no TEXT");
+    if (!by_tag) {
+        if (parsed.words.size() != 1) return usage_error(parsed, "give one TEXT to look for (quote it when it has blanks)");
+        text = search_text(parsed.words[0], chosen->search_width);
+        if (text.empty()) return usage_error(parsed, "the text to look for is empty or begins with a blank");
+    } else if (!parsed.words.empty()) {
+        return usage_error(parsed, std::string("--field ") + chosen->name + " takes no TEXT");
     }
-    if (o.fields.empty()) parse_fields(&a, kDefaultFields, &o.fields);
     if (!open_book(o.file)) return kExitError;
     int count = 0;
-    if (chosen) {
-        count = search_records(chosen->offset, chosen->width, text.data(), static_cast<int>(text.size()));
+    if (!by_tag) {
+        count = search_records(chosen->search_offset, chosen->search_width, text.data(), static_cast<int>(text.size()));
     } else {
         count = find_tagged();  // in the order they were tagged
     }
     for (int i = 0; i < count; ++i) print_record(g_found_list[i], o);
-    return count > 0 ? kExitFound : kExitNothing;
+    return count > 0 ? kExitFound : nothing_found("no record found");
 }
 
-int cmd_phone(int argc, char** argv) {
-    Args a = args_begin(argc, argv);
-    std::string file;
-    bool plain = false;
-    static const char* const kValues[] = {"-f", nullptr};
-    std::string value;
-    while (const char* opt = args_next(&a, kValues, &value)) {
-        if (std::strcmp(opt, "-f") == 0) file = value;
-        else if (std::strcmp(opt, "-p") == 0) plain = true;
-        else return usage_error(&a, std::string("unknown option ") + opt);
-    }
-    if (a.failed) return kExitError;
-    if (a.words.size() != 1) return usage_error(&a, "give one TEXT: a name, or the digits of a number");
-    const std::string typed = a.words[0];
+int cmd_phone(const Parsed& parsed) {
+    const std::string file = parsed.get(Opt::file);
+    const bool plain = parsed.has(Opt::parsable);
+    if (parsed.words.size() != 1) return usage_error(parsed, "give one TEXT: a name, or the digits of a number");
+    const std::string typed = parsed.words[0];
     const bool by_number = digits_only(typed);
     std::string digits = digits_of(typed);
     if (by_number) {
         if (digits.size() == 11 && digits[0] == '1') digits.erase(0, 1);
-        if (digits.size() < 4) return usage_error(&a, "give at least the last four digits of the number");
+        if (digits.size() < 4) return usage_error(parsed, "give at least the last four digits of the number");
     }
     std::string text;
     if (!by_number) {
-        text = search_text(typed, 30);
-        if (text.empty()) return usage_error(&a, "the name to look for is empty or begins with a blank");
+        text = search_text(typed, field_spec(Field::name).search_width);
+        if (text.empty()) return usage_error(parsed, "the name to look for is empty or begins with a blank");
     }
     if (!open_book(file)) return kExitError;
     int lines = 0;
     const auto show = [&](int n, const PhoneEntry& p) {
-        std::string who = field_value(n, "natural");
-        if (who.empty()) who = field_value(n, "company");
+        std::string who = field_value(n, Field::natural);
+        if (who.empty()) who = field_value(n, Field::company);
         const std::string number = phone_display(p);
         if (plain) std::printf("%s\t%s\t%s\n", number.c_str(), who.c_str(), kind_word(p.kind));
         else {
@@ -255,10 +215,11 @@ int cmd_phone(int argc, char** argv) {
             for (const PhoneEntry& p : record_at(n)->phone)
                 if (same_number(p, digits)) show(n, p);
     } else {
-        const int count = search_records(0, 30, text.data(), static_cast<int>(text.size()));
+        const FieldSpec& name = field_spec(Field::name);
+        const int count = search_records(name.search_offset, name.search_width, text.data(), static_cast<int>(text.size()));
         for (int i = 0; i < count; ++i)
             for (const PhoneEntry& p : record_at(g_found_list[i])->phone)
                 if (!phone_display(p).empty()) show(g_found_list[i], p);
     }
-    return lines > 0 ? kExitFound : kExitNothing;
+    return lines > 0 ? kExitFound : nothing_found(by_number ? "no record has that number" : "no record found");
 }

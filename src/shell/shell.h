@@ -14,6 +14,5 @@ constexpr int kExitError = 2;
 bool shell_is_command(const char* word);
 // Runs the command in argv[1] with its arguments; returns the exit status.
 int shell_run(int argc, char** argv);
-// The usage line of a command, and all of them (for telvara --help).
-const char* shell_usage(const char* command);
+// The usage lines of all of them (for telvara --help).
 void shell_print_usages(FILE* out);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -19,47 +20,7 @@
 #include "records/store.h"
 #include "shell/shell.h"
 
-Args args_begin(int argc, char** argv) { return Args{argc, argv, 2, argv[1], {}, false}; }
-
-const char* args_next(Args* a, const char* const* with_value, std::string* value) {
-    while (a->next < a->argc) {
-        const char* arg = a->argv[a->next++];
-        if (std::strcmp(arg, "--") == 0) {
-            while (a->next < a->argc) a->words.push_back(a->argv[a->next++]);
-            return nullptr;
-        }
-        if (arg[0] != '-' || arg[1] == '\0') {
-            a->words.push_back(arg);
-            continue;
-        }
-        value->clear();
-        const char* eq = std::strchr(arg, '=');
-        static std::string name;
-        name = eq && arg[1] == '-' ? std::string(arg, eq - arg) : std::string(arg);
-        for (const char* const* w = with_value; *w; ++w) {
-            if (name != *w) continue;
-            if (eq && arg[1] == '-') {
-                *value = eq + 1;
-            } else if (a->next < a->argc) {
-                *value = a->argv[a->next++];
-            } else {
-                usage_error(a, "option " + name + " needs a value");
-                return nullptr;
-            }
-            return name.c_str();
-        }
-        return name.c_str();
-    }
-    return nullptr;
-}
-
-int usage_error(Args* a, const std::string& text) {
-    if (!a->failed) {
-        std::fprintf(stderr, "telvara %s: %s\nUsage: %s\n", a->command, text.c_str(), shell_usage(a->command));
-    }
-    a->failed = true;
-    return kExitError;
-}
+int usage_error(const Parsed& parsed, const std::string& text) { return command_usage_error(*parsed.command, text); }
 
 bool find_data_file(const std::string& given, std::string* host_path, bool* exists) {
     const std::string wanted = given.empty() ? "ADDRESS.FIL" : given;
@@ -168,15 +129,30 @@ int shell_end(int status) {
 
 namespace {
 
-struct FieldSpec {
-    const char* name;
-    int width;
-};
+constexpr int kPhoneDigits = offsetof(AddressRecord, phone) + offsetof(PhoneEntry, number);
 
+// The search widths are those of search mode: the whole field, and for telephone
+// numbers the last four digits of each of the four.
 const FieldSpec kFields[] = {
-    {"number", 4}, {"name", 30}, {"natural", 30}, {"group", 9}, {"title", 39}, {"company", 40},
-    {"address", 27}, {"suite", 5}, {"city", 17}, {"prov", 3}, {"pcode", 7}, {"phone1", 16},
-    {"phone2", 16}, {"phone3", 16}, {"phone4", 16}, {"phones", 70}, {"note", 40}, {"tagged", 1},
+    {Field::number, "number", nullptr, 4, 0, 0},
+    {Field::name, "name", nullptr, 30, offsetof(AddressRecord, name), 30},
+    {Field::natural, "natural", nullptr, 30, 0, 0},
+    {Field::group, "group", nullptr, 9, offsetof(AddressRecord, group), 9},
+    {Field::title, "title", nullptr, 39, offsetof(AddressRecord, title), 39},
+    {Field::company, "company", nullptr, 40, offsetof(AddressRecord, company), 40},
+    {Field::address, "address", nullptr, 27, 0, 0},
+    {Field::suite, "suite", nullptr, 5, 0, 0},
+    {Field::city, "city", nullptr, 17, 0, 0},
+    {Field::prov, "prov", nullptr, 3, 0, 0},
+    {Field::postcode, "postcode", "pcode", 7, offsetof(AddressRecord, pcode), 7},
+    {Field::phone1, "phone1", nullptr, 16, 0, 0},
+    {Field::phone2, "phone2", nullptr, 16, 0, 0},
+    {Field::phone3, "phone3", nullptr, 16, 0, 0},
+    {Field::phone4, "phone4", nullptr, 16, 0, 0},
+    {Field::phones, "phones", nullptr, 70, 0, 0},
+    {Field::note, "note", nullptr, 40, 0, 0},
+    {Field::tagged, "tagged", nullptr, 1, 0, -1},
+    {Field::phone_digits, "phone", nullptr, 0, kPhoneDigits, 4},
 };
 
 // The field without its trailing blanks, in UTF-8.
@@ -196,16 +172,30 @@ std::string phone_with_kind(const PhoneEntry& p) {
 
 }  // namespace
 
-bool field_known(const std::string& name) {
+const FieldSpec* find_field(const std::string& name) {
     for (const FieldSpec& f : kFields)
-        if (name == f.name) return true;
-    return false;
+        if (name == f.name || (f.alias && name == f.alias)) return &f;
+    return nullptr;
 }
 
-int field_width(const std::string& name) {
+const FieldSpec& field_spec(Field field) {
     for (const FieldSpec& f : kFields)
-        if (name == f.name) return f.width;
-    return 0;
+        if (f.id == field) return f;
+    return kFields[0];
+}
+
+std::vector<std::string> listed_field_names() {
+    std::vector<std::string> names;
+    for (const FieldSpec& f : kFields)
+        if (f.width > 0) names.push_back(f.name);
+    return names;
+}
+
+std::vector<std::string> searched_field_names() {
+    std::vector<std::string> names;
+    for (const FieldSpec& f : kFields)
+        if (f.search_width != 0) names.push_back(f.name);
+    return names;
 }
 
 std::string phone_display(const PhoneEntry& p) {
@@ -228,25 +218,28 @@ const char* kind_word(char kind) {
     }
 }
 
-std::string field_value(int n, const std::string& name) {
+std::string field_value(int n, Field field) {
     const AddressRecord& r = *record_at(n);
-    if (name == "number") return std::to_string(n);
-    if (name == "name") return field_utf8(r.name, sizeof r.name);
-    if (name == "natural") {
+    switch (field) {
+    case Field::number: return std::to_string(n);
+    case Field::name: return field_utf8(r.name, sizeof r.name);
+    case Field::natural: {
         const std::string natural = natural_name(r.name);
         return cp437_to_utf8(natural.data(), natural.size());
     }
-    if (name == "group") return field_utf8(r.group, sizeof r.group);
-    if (name == "title") return field_utf8(r.title, sizeof r.title);
-    if (name == "company") return field_utf8(r.company, sizeof r.company);
-    if (name == "address") return field_utf8(r.address, sizeof r.address);
-    if (name == "suite") return field_utf8(r.suite, sizeof r.suite);
-    if (name == "city") return field_utf8(r.city, sizeof r.city);
-    if (name == "prov") return field_utf8(r.prov_st, sizeof r.prov_st);
-    if (name == "pcode") return field_utf8(r.pcode, sizeof r.pcode);
-    if (name.size() == 6 && name.compare(0, 5, "phone") == 0 && name[5] >= '1' && name[5] <= '4')
-        return phone_with_kind(r.phone[name[5] - '1']);
-    if (name == "phones") {
+    case Field::group: return field_utf8(r.group, sizeof r.group);
+    case Field::title: return field_utf8(r.title, sizeof r.title);
+    case Field::company: return field_utf8(r.company, sizeof r.company);
+    case Field::address: return field_utf8(r.address, sizeof r.address);
+    case Field::suite: return field_utf8(r.suite, sizeof r.suite);
+    case Field::city: return field_utf8(r.city, sizeof r.city);
+    case Field::prov: return field_utf8(r.prov_st, sizeof r.prov_st);
+    case Field::postcode: return field_utf8(r.pcode, sizeof r.pcode);
+    case Field::phone1: return phone_with_kind(r.phone[0]);
+    case Field::phone2: return phone_with_kind(r.phone[1]);
+    case Field::phone3: return phone_with_kind(r.phone[2]);
+    case Field::phone4: return phone_with_kind(r.phone[3]);
+    case Field::phones: {
         std::string all;
         for (const PhoneEntry& p : r.phone) {
             const std::string shown = phone_with_kind(p);
@@ -255,7 +248,9 @@ std::string field_value(int n, const std::string& name) {
         }
         return all;
     }
-    if (name == "note") return field_utf8(r.note, sizeof r.note);
-    if (name == "tagged") return is_tagged(n) ? "*" : "";
+    case Field::note: return field_utf8(r.note, sizeof r.note);
+    case Field::tagged: return is_tagged(n) ? "*" : "";
+    case Field::phone_digits: return field_utf8(r.phone[0].number, 4);
+    }
     return std::string();
 }

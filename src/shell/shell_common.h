@@ -6,25 +6,12 @@
 #include <vector>
 
 #include "platform/host/file_lock.h"
+#include "shell/options.h"
 #include "records/record.h"
 
-// Arguments after the command word, read one by one: options with their values
-// ("-f FILE", "--format=vcard3" or "--format vcard3") and the words between them.
-struct Args {
-    int argc;
-    char** argv;
-    int next;                        // the index of the next argument
-    const char* command;             // for messages
-    std::vector<std::string> words;  // the words that are not options, in order
-    bool failed;                     // a usage error was reported
-};
-
-Args args_begin(int argc, char** argv);
-// Returns the next option ("-f", "--format", ...) with its value read when it takes
-// one; nullptr when the arguments are used up. Words go into args->words.
-const char* args_next(Args* args, const char* const* with_value, std::string* value);
-// Reports a usage error (and the command's usage line) to standard error.
-int usage_error(Args* args, const std::string& text);
+// Reports a usage error of the parsed command (and where its help is) on standard
+// error; returns 2.
+int usage_error(const Parsed& parsed, const std::string& text);
 
 // The data file of -f (or ADDRESS.FIL in the working directory), found
 // case-insensitively. Returns false, with the message given, when there is none.
@@ -46,22 +33,45 @@ void shell_defer_quit(const char* command, const char* work);
 void shell_tell_save_waits(const char* command);
 int shell_end(int status);
 
-// A record field by its name for list and query: number, name, natural, group,
-// title, company, address, suite, city, prov, pcode, phone1-phone4, phones, note,
-// tagged. Returns false for an unknown name.
-bool field_known(const std::string& name);
+// The record fields by name, for -F (what list and query print) and --field (what
+// query searches in). Every name is spelled here and nowhere else.
+enum class Field {
+    number, name, natural, group, title, company, address, suite, city, prov, postcode,
+    phone1, phone2, phone3, phone4, phones, note, tagged, phone_digits,
+};
+
+struct FieldSpec {
+    Field id;
+    const char* name;
+    const char* alias;  // an older name that is still accepted, or nullptr
+    int width;          // the width a plain listing gives it; 0: not printed
+    int search_offset;  // where search mode looks in the record
+    int search_width;   // 0: not searched; -1: the tags, not a text
+};
+
+// The field of that name or alias, or nullptr; the entry of a field.
+const FieldSpec* find_field(const std::string& name);
+const FieldSpec& field_spec(Field field);
+// The names -F takes, and those --field takes.
+std::vector<std::string> listed_field_names();
+std::vector<std::string> searched_field_names();
 // The field's text in UTF-8, without trailing blanks. n is the record number.
-std::string field_value(int n, const std::string& name);
-// The width a plain listing gives the field.
-int field_width(const std::string& name);
+std::string field_value(int n, Field field);
 // "(416) 555-1234", "555-1234", or "" for a blank entry.
 std::string phone_display(const PhoneEntry& phone);
 const char* kind_word(char kind);
 
-int cmd_list(int argc, char** argv);
-int cmd_query(int argc, char** argv);
-int cmd_phone(int argc, char** argv);
-int cmd_export(int argc, char** argv);
-int cmd_import(int argc, char** argv);
-int cmd_sync(int argc, char** argv);
-int cmd_completion(int argc, char** argv);
+// The formats export writes and import reads, by name.
+std::vector<std::string> export_format_names();
+std::vector<std::string> import_format_names();
+std::vector<std::string> completion_shell_names();
+// The sides a sync prefers in a conflict.
+std::vector<std::string> sync_side_names();
+
+int cmd_list(const Parsed& parsed);
+int cmd_query(const Parsed& parsed);
+int cmd_phone(const Parsed& parsed);
+int cmd_export(const Parsed& parsed);
+int cmd_import(const Parsed& parsed);
+int cmd_sync(const Parsed& parsed);
+int cmd_completion(const Parsed& parsed);

@@ -202,6 +202,16 @@ e2e_leave() {
     e2e_wait_exit
 }
 
+# e2e_print_front_card: F7 in main mode, then Enter at "Dsplayd" and at "Card":
+# the card in front goes to the printer as one job.
+e2e_print_front_card() {
+    e2e_send F7
+    e2e_wait_row 11 " Dsplayd"
+    e2e_send Enter
+    e2e_wait_row 16 " Card"
+    e2e_send Enter
+}
+
 # e2e_expect_row ROW TEXT: row ROW holds TEXT now.
 e2e_expect_row() {
     e2e_row "$1" | grep -qF -- "$2" || e2e_fail "row $1 does not hold '$2'"

@@ -114,11 +114,7 @@ fi
 e2e_start "TELVARA_LPT1="
 e2e_open_file
 e2e_wait_gone "File contains tagged records"
-e2e_send F7
-e2e_wait_row 11 " Dsplayd"
-e2e_send Enter
-e2e_wait_row 16 " Card"
-e2e_send Enter
+e2e_print_front_card
 e2e_wait_for "Print failed. Check Printer."
 e2e_send Escape
 e2e_wait_row 22 "MAIN"

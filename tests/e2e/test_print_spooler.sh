@@ -43,11 +43,7 @@ grep -aqF " Margaret Ann Abbott" "$job" || e2e_fail "the first tagged label is m
 
 # ---- A spooler that ends at once: the failure prompt, R, Esc ------------------------------
 touch "$E2E_DIR/fail"
-e2e_send F7
-e2e_wait_row 11 " Dsplayd"
-e2e_send Enter
-e2e_wait_row 16 " Card"
-e2e_send Enter
+e2e_print_front_card
 e2e_wait_for "Print failed. Check Printer."
 e2e_expect_row 19 "<R>etry or <Esc>"
 e2e_send r
@@ -65,11 +61,7 @@ e2e_send Down
 e2e_wait_row 15 "Acme Office Furniture"
 rm "$E2E_DIR/fail"
 touch "$E2E_DIR/slow"
-e2e_send F7
-e2e_wait_row 11 " Dsplayd"
-e2e_send Enter
-e2e_wait_row 16 " Card"
-e2e_send Enter
+e2e_print_front_card
 e2e_wait_row 17 "Now Printing....."
 e2e_expect_row 22 "PRINT"
 e2e_wait_row 22 "MAIN"

@@ -27,9 +27,10 @@ e2e_expect_eq "$(e2e_wait_exit)" "1" "exit status without an argument"
 e2e_wait_for "unable to open TELVRA.CFG"
 e2e_cleanup_session() { e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1; }
 e2e_cleanup_session
-e2e_start -- "$TELVSET" NOWHERE.CFG
+e2e_start -- sh -c "$(printf '%q' "$TELVSET") NOWHERE.CFG 2>telvset.err"
 e2e_expect_eq "$(e2e_wait_exit)" "1" "exit status for a missing file"
-e2e_wait_for "unable to open TELVRA.CFG"
+# The message printed after the screen is restored goes to standard error.
+e2e_expect_eq "$(cat "$E2E_DIR/telvset.err")" "unable to open TELVRA.CFG" "standard error"
 [ -e "$E2E_DIR/NOWHERE.CFG" ] && e2e_fail "a missing file was created"
 e2e_cleanup_session
 

@@ -102,9 +102,11 @@ e2e_expect_eq "$(e2e_wait_exit)" "0" "exit status after the unfinished-save box"
 cmp -s "$E2E_DIR/KWF\$\$\$.FIL" "$E2E_DIR/A1000.FIL" || e2e_fail "the backup was touched"
 e2e_tmux kill-session -t "$E2E_SESSION"
 
-# A wrong option: the usage on standard error, nothing on standard output, status 2.
+# A wrong option: on standard error the option and where the usage is, nothing on
+# standard output, status 2.
 "$TELVARA" --bogus >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt"
 e2e_expect_eq "$?" "2" "exit status of a wrong option"
 e2e_expect_eq "$(wc -c <"$E2E_DIR/out.txt")" "0" "standard output of a wrong option"
-grep -q "Usage: telvara" "$E2E_DIR/err.txt" || e2e_fail "no usage on standard error"
+e2e_expect_eq "$(cat "$E2E_DIR/err.txt")" "telvara: unknown option '--bogus'
+Try 'telvara --help'." "standard error of a wrong option"
 e2e_pass

@@ -336,6 +336,10 @@ TEST(Interpreter, PrintingOverOnePlaceStopsAtTheLimit) {
     EXPECT_EQ(job.pages[0].marks.size(), kEscpMaxMarks);
     EXPECT_EQ(job.pages[1].marks.size(), 1u);
     EXPECT_TRUE(job.marks_capped);
+    EXPECT_EQ(job.marks_dropped, 10u);
+    // Counted the same on a pass that keeps no marks.
+    EXPECT_EQ(escp_run(reinterpret_cast<const uint8_t*>(over.data()), over.size(), {nullptr, nullptr, false}).marks_dropped,
+              10u);
 }
 
 TEST(Interpreter, AStreamOfFormFeedsStopsAtTheLimit) {

@@ -17,6 +17,7 @@
 
 #include "whole_file.h"
 #include "../../tools/escp_jobs.h"
+#include "child_memory.h"
 #include "escp2pdf/escp_interp.h"
 #include "escp2pdf/escp_layout.h"
 #include "escp2pdf/escp_render.h"
@@ -295,6 +296,45 @@ TEST_F(Command, AJobOfManyMegabytesIsReadWhole) {
               0);
     EXPECT_EQ(page_sizes(dir + "/long.pdf").size(), 2u);
     EXPECT_NE(run_output("pdftotext -f 2 -l 2 '" + dir + "/long.pdf' -").find("Z end"), std::string::npos);
+}
+
+// --png DIR after an earlier, longer job: the folder holds exactly this job's
+// pictures; other files, also of names like them, stay.
+TEST_F(Command, PicturesOfAnEarlierJobAreReplaced) {
+    const std::string png = dir + "/png";
+    write_file(dir + "/long.prn", job_cards(20));
+    write_file(dir + "/short.prn", job_cards(7));
+    ASSERT_EQ(run_status(kFilter + " --png '" + png + "' <'" + dir + "/long.prn'"), 0);
+    ASSERT_EQ(access((png + "/page-004.png").c_str(), F_OK), 0);
+    for (const char* other : {"notes.txt", "page-1.png", "page-002.png.bak", "mypage-009.png"})
+        write_file(png + "/" + other, "kept");
+    write_file(png + "/page-0005.png", "from a job of a thousand pages");
+    ASSERT_EQ(run_status(kFilter + " --png '" + png + "' <'" + dir + "/short.prn'"), 0);
+    EXPECT_EQ(run_output("ls '" + png + "'"),
+              "mypage-009.png\nnotes.txt\npage-001.png\npage-002.png\npage-002.png.bak\npage-1.png\n");
+    EXPECT_NE(run_output(kFilter + " --help").find("1 the job prints nothing or the output"), std::string::npos);
+}
+
+// A page that prints 24 MB of text at line spacing 0 (every line over the one
+// before) keeps only what one page may hold: the rest is dropped with its count on
+// standard error, and the filter stays within a few tens of megabytes.
+TEST_F(Command, APageOfOverprintedTextIsCapped) {
+    {
+        // Written in pieces: the child's memory, measured below, starts as a copy of ours.
+        std::ofstream out(dir + "/over.prn", std::ios::binary);
+        out << "\x1b" "3" << '\0';
+        const std::string line = std::string(79, 'A') + "\r\n";
+        for (int i = 0; i < 300000; ++i) out << line;
+        out << '\f';
+    }
+    const std::string err = run_output(kFilter + " -o '" + dir + "/over.pdf' <'" + dir + "/over.prn' 2>&1; echo rc=$?");
+    EXPECT_NE(err.find("a page prints more than " + std::to_string(kEscpMaxMarks) + " characters; " +
+                       std::to_string(300000 * 79 - kEscpMaxMarks) + " characters left out"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("rc=0"), std::string::npos) << err;
+    // More under the sanitizer, for its shadow memory and red zones.
+    EXPECT_LT(peak_child_kb(), (kSanitized ? 160 : 48) * 1024) << "kilobytes at most";
 }
 
 // -o names something that is not a plain file (a pipe, a link): the PDF goes

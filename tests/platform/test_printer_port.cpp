@@ -17,6 +17,7 @@
 #include <csignal>
 
 #include "platform/devices/printer_port.h"
+#include "platform/headless/headless.h"
 #include "platform/host/quit.h"
 #include "whole_file.h"
 
@@ -171,16 +172,21 @@ TEST_F(PrinterJob, CommandGetsTheWholeJobOnItsInput) {
     EXPECT_EQ(read("spool.out"), job);
 }
 
+// A failure is kept for after the end with the command's exit status and the last
+// line it wrote on standard error.
 TEST_F(PrinterJob, CommandFailuresAreIoErrors) {
     struct Case {
         const char* command;
         bool fault_while_running;  // seen by a status query before the end
+        const char* kept;          // the message kept for after the end
     } cases[] = {
-        {"cat >/dev/null; exit 3", false},   // exit status checked at the end
-        {"true", true},                       // ends without reading
-        {"head -c 4 >/dev/null", true},      // ends after part of the job
-        {"no-such-command-here", true},      // the shell cannot run it
-        {"kill -9 $$", true},                 // killed by a signal
+        {"cat >/dev/null; echo first >&2; printf 'last words\\n\\n' >&2; exit 3", false,
+         "print command failed (exit 3): last words"},
+        {"true", true, "print command ended before it read the whole job"},
+        {"head -c 4 >/dev/null", true, "print command ended before it read the whole job"},
+        {"no-such-command-here", true, "print command failed (exit 127): sh: 1: no-such-command-here: not found"},
+        {"kill -9 $$", true, "print command failed (signal 9)"},
+        {"cat >/dev/null; printf 'no line end' >&2; exit 1", false, "print command failed (exit 1): no line end"},
     };
     for (const Case& c : cases) {
         use(LptTargetKind::command, c.command);
@@ -196,6 +202,8 @@ TEST_F(PrinterJob, CommandFailuresAreIoErrors) {
             EXPECT_EQ(status_until_fault(), kLptNotBusy | kLptIoError) << c.command;
         }
         EXPECT_EQ(printer_end_job() & kLptIoError, kLptIoError) << c.command;
+        ASSERT_FALSE(headless_kept_messages().empty()) << c.command;
+        EXPECT_EQ(headless_kept_messages().back(), c.kept);
     }
 }
 

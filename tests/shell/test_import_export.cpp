@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
+#include "child_memory.h"
 #include "platform/host/dosfile.h"
 #include "platform/host/quit.h"
+#include "shell/shell.h"
 #include "shell/shell_common.h"
 #include "shell_fixture.h"
 
@@ -174,9 +177,13 @@ TEST_F(CommandTest, ImportRefusesADataFileThatIsOpenElsewhere) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     RunResult r = telvara("import in.csv");
+    RunResult dry = telvara("import --dry-run in.csv");
     close(fd);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("is open in another telvara"), std::string::npos);
+    // A dry run says so too, as the import would.
+    EXPECT_EQ(dry.status, 2);
+    EXPECT_NE(dry.err.find("is open in another telvara"), std::string::npos);
     EXPECT_EQ(read_file(path("ADDRESS.FIL")), book);
     EXPECT_EQ(telvara("import in.csv").status, 0);
 }
@@ -195,7 +202,7 @@ TEST_F(CommandTest, AQuitSignalDuringTheImportsSaveLetsTheSaveFinish) {
         platform_note_quit(signal);
         char a0[] = "telvara", a1[] = "import", a2[] = "-f", a3[] = "Y.FIL", a4[] = "in.vcf";
         char* argv[] = {a0, a1, a2, a3, a4, nullptr};
-        cmd_import(5, argv);
+        shell_run(5, argv);
         std::exit(99);  // not reached: the signal ends the command after its save
     };
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -214,7 +221,7 @@ TEST_F(CommandTest, AQuitSignalDuringTheImportsSaveLetsTheSaveFinish) {
         char a0[] = "telvara", a1[] = "export", a2[] = "-f", a3[] = "Y.FIL", a4[] = "--format", a5[] = "csv",
              a6[] = "-o", a7[] = "out.csv";
         char* argv[] = {a0, a1, a2, a3, a4, a5, a6, a7, nullptr};
-        cmd_export(8, argv);
+        shell_run(8, argv);
         std::exit(99);
     };
     EXPECT_EXIT(export_under_signal(), ::testing::ExitedWithCode(128 + SIGTERM),
@@ -260,6 +267,28 @@ TEST_F(CommandTest, BadInputWritesNothingAndStaysInBoundedMemory) {
     struct rusage usage;
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kilobytes at most in one command";
+}
+
+// A card of a million properties, each of a name of its own: the notices name a
+// few of them with their counts and tell how many more there were, in a few lines,
+// and the import's memory does not grow with the number of names.
+TEST_F(CommandTest, ManyUnknownPropertiesAreToldInAFewLines) {
+    {
+        std::ofstream out(path("many.vcf"), std::ios::binary);
+        out << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Many;Props;;;\r\nEMAIL:a@b\r\n";
+        for (int i = 0; i < 1000000; ++i) out << "X-PROPERTY-OF-ITS-OWN-" << i << ":v\r\n";
+        out << "X-PROPERTY-OF-ITS-OWN-7:again\r\nEND:VCARD\r\n";
+    }
+    RunResult r = telvara("import --dry-run many.vcf");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_LT(r.err.size(), 4096u) << r.err.substr(0, 300);
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("skipped, no field in the record: EMAIL (1)"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("unknown properties skipped: X-PROPERTY-OF-ITS-OWN-0 (1)"), std::string::npos);
+    EXPECT_NE(r.err.find("X-PROPERTY-OF-ITS-OWN-7 (2)"), std::string::npos);
+    EXPECT_NE(r.err.find(", and 999968 more of other names\n"), std::string::npos) << r.err.substr(0, 300);
+    // More under the sanitizer, for its shadow memory and red zones.
+    EXPECT_LT(peak_child_kb(), (kSanitized ? 120 : 24) * 1024) << "kilobytes at most";
 }
 
 }  // namespace

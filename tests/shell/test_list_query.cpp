@@ -1,5 +1,6 @@
 // list, query and phone on small data files: the store's order, the choices, the
 // matching of search mode, the number look-up, the exit codes and the messages.
+#include "shell/options.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -64,20 +65,86 @@ TEST_F(ListQuery, PhoneByNameAndWhoIsCalling) {
     EXPECT_EQ(telvara("phone 12").status, 2);
 }
 
+TEST_F(ListQuery, OptionsLongOrShortWithTheirValuesGluedOrApart) {
+    std::rename(path("ADDRESS.FIL").c_str(), path("BOOK.FIL").c_str());
+    const std::string expected = "Adams,Ann\tGolf\nGoldsmith,Sam\tgolf\n";
+    for (const char* args : {"list -f BOOK.FIL --group golf -p -F name,group", "list -fBOOK.FIL --group=golf -pFname,group",
+                             "list --file BOOK.FIL --group golf --parsable --fields name,group",
+                             "list --file=book.fil --group=GOLF --parsable --fields=name,group",
+                             "list --fil=BOOK.FIL --gr golf --pars --fields=name,group"}) {
+        RunResult r = telvara(args);
+        EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+        EXPECT_EQ(r.out, expected) << args;
+    }
+    // -F and --field know the postal code by the same names.
+    EXPECT_EQ(telvara("query -f BOOK.FIL --field postcode -p -F name,postcode,pcode x").status, 1);
+    EXPECT_EQ(telvara("query -f BOOK.FIL --field=pcode -p -F name x").status, 1);
+    // Options after the words, and -- before a word that begins with a dash.
+    EXPECT_EQ(telvara("query smi -f BOOK.FIL -pF name").out, "Goldsmith,Sam\nSMITHERS,Wayl N\n");
+    EXPECT_EQ(telvara("phone -f BOOK.FIL -p -- -5550077").status, 0);
+}
+
+// Nothing found: exit 1, standard output empty, a line on standard error.
+TEST_F(ListQuery, NothingFoundIsToldOnStandardError) {
+    for (const char* args : {"query nobody", "query --field tagged -F name --file=x.fil", "phone 9999",
+                             "phone nobody", "list --group none", "list --tagged -f x.fil"}) {
+        write_file(path("x.fil"), file_bytes({rec("Untagged,Una")}));
+        RunResult r = telvara(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_NE(r.err.find("telvara: no record"), std::string::npos) << args << ": " << r.err;
+    }
+}
+
+// COMMAND --help: the usage, one line an option with its sentence, the allowed
+// values, an example; nothing wider than 79 columns.
+TEST_F(ListQuery, HelpListsEachOptionOnOneLine) {
+    for (const CommandSpec& c : shell_commands()) {
+        for (const char* form : {" --help", " -h"}) {
+            RunResult r = telvara(std::string(c.name) + form);
+            EXPECT_EQ(r.status, 0) << c.name;
+            EXPECT_EQ(r.out.rfind("Usage: telvara " + std::string(c.name), 0), 0u) << r.out;
+            EXPECT_NE(r.out.find("\nExample:\n  "), std::string::npos) << r.out;
+            std::istringstream lines(r.out);
+            for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+            for (int i = 0; i < c.option_count; ++i) {
+                const OptionSpec& o = c.options[i];
+                std::string start = o.short_name ? std::string("  -") + o.short_name + ", --" : "      --";
+                start += o.long_name;
+                const size_t at = r.out.find("\n" + start);
+                ASSERT_NE(at, std::string::npos) << c.name << " " << o.long_name;
+                const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+                EXPECT_EQ(line.substr(line.size() - std::strlen(o.sentence)), o.sentence) << line;
+                if (o.values) {
+                    EXPECT_NE(r.out.find("  --" + std::string(o.long_name) + ": " + o.values()[0]), std::string::npos);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ListQuery, UsageAndFileErrors) {
     struct Case {
         const char* args;
         const char* message;
     } cases[] = {
-        {"list --bogus", "unknown option --bogus"},
+        {"list --bogus", "telvara list: unknown option '--bogus'\nTry 'telvara list --help'.\n"},
+        {"list --bogus=3 -x", "telvara list: unknown option '--bogus'"},
+        {"phone -x 5550077", "telvara phone: unknown option '-x'"},
+        {"list --tagged=yes", "option '--tagged' takes no value"},
+        {"list extra", "unexpected argument 'extra'"},
+        {"bogus", "telvara: unknown command 'bogus'\nTry 'telvara --help'.\n"},
         {"list -F name,colour", "unknown field 'colour'"},
         {"query --field city x", "unknown field 'city'"},
         {"query", "give one TEXT"},
         {"query ' x'", "empty or begins with a blank"},
-        {"query -f", "option -f needs a value"},
+        {"query -f", "option '-f' needs a value"},
+        {"list --group", "option '--group' needs a value"},
         {"list -f missing.fil", "missing.fil: no such data file"},
         {"export -f ADDRESS.FIL", "--format is needed"},
         {"export --format xml", "unknown format 'xml'"},
+        {"import --format=xml in.vcf", "unknown format 'xml' (vcard, csv, google-csv or outlook-csv)"},
+        {"list --fi x", "unknown option '--fi'"},
         {"import", "give the files to import"},
         {"completion fish", "no completion for 'fish'"},
     };

@@ -15,6 +15,7 @@
 
 #include "platform/host/dosfile.h"
 #include "platform/host/quit.h"
+#include "shell/shell.h"
 #include "shell/shell_common.h"
 #include "shell/shell_fixture.h"
 
@@ -383,7 +384,7 @@ TEST_F(SyncTest, AQuitSignalDuringTheRunLetsItFinish) {
         platform_note_quit(SIGHUP);
         char a0[] = "telvara", a1[] = "sync", a2[] = "v";
         char* argv[] = {a0, a1, a2, nullptr};
-        cmd_sync(3, argv);
+        shell_run(3, argv);
         std::exit(99);  // not reached: the signal ends the command after the run
     };
     EXPECT_EXIT(sync_under_signal(), ::testing::ExitedWithCode(128 + SIGHUP),
@@ -398,11 +399,12 @@ TEST_F(SyncTest, UsageErrors) {
     for (const char* args : {"sync", "sync a b", "sync --prefer both v", "sync --bogus v", "sync v -f"}) {
         RunResult r = telvara(args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("Usage: telvara sync"), std::string::npos) << args << r.err;
+        EXPECT_NE(r.err.find("telvara sync: "), std::string::npos) << args << r.err;
+        EXPECT_NE(r.err.find("\nTry 'telvara sync --help'.\n"), std::string::npos) << args << r.err;
     }
     EXPECT_FALSE(file_exists(path("v")));
-    EXPECT_EQ(telvara("sync --help").out,
-              "Usage: telvara sync   [-f FILE] [--dry-run] [--prefer here|there] [--force] DIR\n");
+    EXPECT_EQ(telvara("sync --help").out.rfind("Usage: telvara sync [-f FILE] [--dry-run] [--prefer SIDE] [--force] DIR\n", 0),
+              0u);
 }
 
 }  // namespace
@@ -427,7 +429,7 @@ TEST_F(SyncTest, TheCompletionKnowsSync) {
     EXPECT_NE(bash_completes(*this, "telvara sy").find("sync"), std::string::npos);
     EXPECT_EQ(bash_completes(*this, "telvara sync --pr"), "--prefer\n");
     EXPECT_EQ(bash_completes(*this, "telvara sync --prefer \"\""), "here there\n");
-    EXPECT_NE(telvara("completion zsh").out.find("sync:keep the data file"), std::string::npos);
+    EXPECT_NE(telvara("completion zsh").out.find("sync:Keep the data file"), std::string::npos);
 }
 
 }  // namespace

@@ -165,10 +165,7 @@ int child_end_group(pid_t pid, int grace_ms) {
     return status;
 }
 
-namespace {
-
-// The last line with text in the first size bytes of fd, without its line end.
-void last_line(int fd, char* out, size_t size) {
+void child_last_error_line(int fd, char* out, size_t size) {
     out[0] = '\0';
     char tail[2048];
     const off_t end = lseek(fd, 0, SEEK_END);
@@ -187,10 +184,7 @@ void last_line(int fd, char* out, size_t size) {
     out[length] = '\0';
 }
 
-// Where the command's standard error goes: a file of its own that nobody else can
-// see, so that a command that writes a lot can neither block on a full pipe nor die
-// of a closed one. /dev/null when no such file can be made.
-int error_file() {
+int child_error_file() {
     const char* dir = std::getenv("TMPDIR");
     if (dir == nullptr || dir[0] == '\0') dir = "/tmp";
     int fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -198,8 +192,6 @@ int error_file() {
     if (fd < 0) fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     return fd;
 }
-
-}  // namespace
 
 BriefRun child_run_briefly(const char* command, char* const* env, const uint8_t* input, size_t size, int wait_ms) {
     BriefRun run{};
@@ -219,7 +211,7 @@ BriefRun child_run_briefly(const char* command, char* const* env, const uint8_t*
     close(in[1]);
     fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) & ~O_NONBLOCK);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const int err = error_file();
+    const int err = child_error_file();
     if (null < 0 || err < 0 || pipe2(report, O_CLOEXEC) != 0) {
         run.error = errno;
         close(in[0]);
@@ -274,7 +266,7 @@ BriefRun child_run_briefly(const char* command, char* const* env, const uint8_t*
         } else {
             run.state = BriefRun::State::running;  // the go-between died: not ours to know
         }
-        if (run.state == BriefRun::State::ended) last_line(err, run.last_error_line, sizeof run.last_error_line);
+        if (run.state == BriefRun::State::ended) child_last_error_line(err, run.last_error_line, sizeof run.last_error_line);
     }
     close(report[0]);
     close(err);

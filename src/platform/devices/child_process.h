@@ -25,6 +25,15 @@ bool child_reap(pid_t pid, bool wait, int* status);
 // Returns its waitpid status.
 int child_end_group(pid_t pid, int grace_ms);
 
+// Where a command's standard error goes: a file of its own that nobody else can see
+// (unnamed, in TMPDIR or /tmp), so that a command that writes a lot can neither
+// block on a full pipe nor die of a closed one; /dev/null when no such file can be
+// made. -1 when not even that opens.
+int child_error_file();
+// The last line with text of such a file (its last 2 KB), without its line end, in
+// out (size bytes with the NUL); "" when there is none.
+void child_last_error_line(int fd, char* out, size_t size);
+
 // A command that is given a short time and then left to run: the dial and hang-up
 // commands of a serial port. It gets input on its standard input, its output goes
 // nowhere, and the last line of its standard error is kept. It runs as a grandchild

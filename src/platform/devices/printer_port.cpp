@@ -4,9 +4,11 @@
 
 #include "platform/devices/child_process.h"
 #include "platform/host/quit.h"
+#include "platform/host/terminal.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -48,6 +50,7 @@ struct HostJob {
     uint8_t pending = 0;       // fault bits of a failed write, reported by the next query
     bool broken = false;       // the command's input is gone for the rest of the job
     struct sigaction old_sigpipe {};
+    int errors = -1;           // the command's standard error, for the message of a failure
 };
 HostJob g_job;
 
@@ -147,6 +150,29 @@ bool reap(HostJob* job, bool wait) {
     return job->reaped;
 }
 
+// A failed command's exit status and the last line it wrote on standard error,
+// kept to be told after the program's end as the other kept messages are.
+void keep_failure(const HostJob* job, uint8_t result) {
+    const int status = job->exit_status;
+    const bool failed = status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (!failed) {
+        if (result & kLptIoError) platform_keep_message("print command ended before it read the whole job");
+        return;
+    }
+    char text[256];
+    const int n = status < 0           ? std::snprintf(text, sizeof text, "print command failed")
+                  : WIFSIGNALED(status) ? std::snprintf(text, sizeof text, "print command failed (signal %d)",
+                                                        WTERMSIG(status))
+                                        : std::snprintf(text, sizeof text, "print command failed (exit %d)",
+                                                        WEXITSTATUS(status));
+    char line[160];
+    line[0] = '\0';
+    if (job->errors >= 0) child_last_error_line(job->errors, line, sizeof line);
+    if (line[0] != '\0' && n > 0 && n < static_cast<int>(sizeof text))
+        std::snprintf(text + n, sizeof text - n, ": %s", line);
+    platform_keep_message(text);
+}
+
 // Closes what the job holds of a command that has ended or been ended.
 uint8_t command_close(HostJob* job) {
     uint8_t result = 0;
@@ -159,6 +185,11 @@ uint8_t command_close(HostJob* job) {
     job->pid = -1;
     sigaction(SIGPIPE, &job->old_sigpipe, nullptr);
     return result;
+}
+
+void close_errors(HostJob* job) {
+    if (job->errors >= 0) close(job->errors);
+    job->errors = -1;
 }
 
 // A command given up on is ended at once, with whatever it started.
@@ -177,6 +208,7 @@ void end_job_at_exit() {
     if (g_job.target.kind == LptTargetKind::command && g_job.pid >= 0) {
         command_stop(&g_job);
         command_close(&g_job);
+        close_errors(&g_job);
     }
 }
 
@@ -190,15 +222,20 @@ uint8_t command_begin(void* context) {
     HostJob* job = static_cast<HostJob*>(context);
     int data[2];
     if (pipe2(data, O_CLOEXEC) != 0) return kLptNotBusy | kLptIoError;
-    // Its own output is kept off our screen.
+    // Its own output is kept off our screen; its standard error goes to a file of
+    // its own, whose last line tells why it failed.
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_t pid = null < 0 ? -errno : child_start(job->target.text.c_str(), nullptr, data[0], null, null);
+    const int errors = null < 0 ? -1 : child_error_file();
+    pid_t pid = null < 0 ? -errno
+                         : child_start(job->target.text.c_str(), nullptr, data[0], null, errors >= 0 ? errors : null);
     if (null >= 0) close(null);
     if (pid < 0) {
         close(data[0]);
         close(data[1]);
+        if (errors >= 0) close(errors);
         return kLptNotBusy | kLptIoError;
     }
+    job->errors = errors;
     job->pid = pid;
     job->reaped = false;
     job->fd = data[1];
@@ -244,7 +281,10 @@ uint8_t command_end(void* context) {
         sleep_ms(kPollMs);
         waited_ms += kPollMs;
     }
-    return static_cast<uint8_t>(result | command_close(job));
+    result = static_cast<uint8_t>(result | command_close(job));
+    keep_failure(job, result);
+    close_errors(job);
+    return result;
 }
 
 // ---- No printer ------------------------------------------------------------------------

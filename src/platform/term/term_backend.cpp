@@ -417,7 +417,7 @@ void pump(int timeout_ms) {
 void print_kept_messages() {
     size_t from = g_kept_printed;
     g_kept_printed = g_kept_len;
-    if (from < g_kept_len) write_all(STDOUT_FILENO, g_kept + from, g_kept_len - from);
+    if (from < g_kept_len) write_all(STDERR_FILENO, g_kept + from, g_kept_len - from);
 }
 
 // A crash: restore the terminal and print the kept messages from the handler.
