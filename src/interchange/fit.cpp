@@ -7,6 +7,7 @@
 #include "interchange/fit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "editing/editing.h"
@@ -29,11 +30,33 @@ std::string quoted(const std::string& text) {
     return "\"" + shown + "\"";
 }
 
+bool has_line_break(const std::string& text) {
+    return std::memchr(text.data(), '\n', text.size()) != nullptr || std::memchr(text.data(), '\r', text.size()) != nullptr;
+}
+
+// True when every byte is printable ASCII (20h to 7Eh), eight bytes at a time.
+bool printable_ascii(const std::string& text) {
+    const char* p = text.data();
+    size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        // A byte of 80h or more, below 20h, or 7Fh: high bit, or (b - 20h) borrowing,
+        // or (b + 1) reaching 80h.
+        const uint64_t high = 0x8080808080808080ull;
+        if (((w | (w - 0x2020202020202020ull) | (w + 0x0101010101010101ull)) & high) != 0) {
+            for (int i = 0; i < 8; ++i)
+                if (p[i] < 0x20 || p[i] >= 0x7F) return false;
+        }
+    }
+    for (; n > 0; ++p, --n)
+        if (*p < 0x20 || *p >= 0x7F) return false;
+    return true;
+}
+
 // Line breaks inside a value become ", " (an address) or a blank (anything else).
 std::string one_line(const std::string& text, const char* joiner) {
-    bool breaks = false;
-    for (size_t i = 0; !breaks && i < text.size(); ++i) breaks = text[i] == '\r' || text[i] == '\n';
-    if (!breaks) return text;
+    if (!has_line_break(text)) return text;
     std::string out;
     std::string pending;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -51,9 +74,7 @@ std::string one_line(const std::string& text, const char* joiner) {
 
 // Converts, cuts and stores; reports a cut with the width and what was lost.
 void put(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
-    bool plain = utf8.size() <= width;
-    for (size_t i = 0; plain && i < utf8.size(); ++i) plain = utf8[i] >= 0x20 && utf8[i] < 0x7F;
-    if (plain) {
+    if (utf8.size() <= width && printable_ascii(utf8)) {
         // Printable ASCII that fits, as nearly every field is: stored as it is.
         std::memset(field, ' ', width);
         std::memcpy(field, utf8.data(), utf8.size());
