@@ -98,7 +98,7 @@ std::string upper_ascii(const std::string& text) {
 }
 
 // Upper case as the form stores it, code page 437 letters included.
-void put_upper(Fitter* f, char* field, size_t width, std::string utf8, const char* label) {
+void put_upper(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
     put(f, field, width, utf8, label);
     for (size_t i = 0; i < width; ++i) {
         char& c = field[i];

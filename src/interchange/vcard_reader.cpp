@@ -149,6 +149,19 @@ bool next_logical(Reader* r, std::string* line, long* line_no, bool* too_long, b
     return true;
 }
 
+// The characters of a property name (letters, digits, "-"), each as its upper case;
+// 0 for any other byte.
+struct NameChars {
+    char upper[256];
+    constexpr NameChars() : upper() {
+        for (int c = 0; c < 256; ++c)
+            upper[c] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ? static_cast<char>(c)
+                       : c >= 'a' && c <= 'z'                                     ? static_cast<char>(c - 'a' + 'A')
+                                                                                  : 0;
+    }
+};
+constexpr NameChars kNameChars;
+
 // The parameters of the text from the first ';' to the colon, walked once: segments
 // at unquoted semicolons, values at unquoted commas.
 // The parameters of a line, kept from line to line so that their buffers are used
@@ -171,19 +184,29 @@ struct Params {
 void parse_params(std::string_view head, Params* params) {
     params->count = 0;
     const size_t n = head.size();
+    // Nearly always there is neither a quote nor a backslash: segments end at the next
+    // ';', their value begins after the first '='.
+    const bool plain = std::memchr(head.data(), '"', n) == nullptr && std::memchr(head.data(), '\\', n) == nullptr;
     size_t i = 0;
     while (i < n) {
         if (head[i] == ';') ++i;
         // One segment: [start, end).
         const size_t start = i;
-        bool quoted = false;
         size_t eq = std::string::npos;
-        for (; i < n; ++i) {
-            const char c = head[i];
-            if (c == '"') quoted = !quoted;
-            else if (c == '\\' && i + 1 < n) ++i;
-            else if (!quoted && c == ';') break;
-            else if (!quoted && c == '=' && eq == std::string::npos) eq = i;
+        if (plain) {
+            const void* semi = std::memchr(head.data() + i, ';', n - i);
+            i = semi == nullptr ? n : static_cast<size_t>(static_cast<const char*>(semi) - head.data());
+            const void* equals = std::memchr(head.data() + start, '=', i - start);
+            if (equals != nullptr) eq = static_cast<size_t>(static_cast<const char*>(equals) - head.data());
+        } else {
+            bool quoted = false;
+            for (; i < n; ++i) {
+                const char c = head[i];
+                if (c == '"') quoted = !quoted;
+                else if (c == '\\' && i + 1 < n) ++i;
+                else if (!quoted && c == ';') break;
+                else if (!quoted && c == '=' && eq == std::string::npos) eq = i;
+            }
         }
         const size_t end = i;
         if (end == start) continue;
@@ -676,8 +699,9 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         // Upper-cased, and told on the way whether it is a valid name.
         bool name_valid = !name.empty();
         for (char& c : name) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) name_valid = false;
+            const char upper = kNameChars.upper[static_cast<unsigned char>(c)];
+            name_valid = name_valid && upper != 0;
+            if (upper != 0) c = upper;
         }
         if (colon == std::string::npos) value = std::string_view();
         else value = std::string_view(line).substr(colon + 1);
