@@ -72,6 +72,14 @@ std::string one_line(const std::string& text, const char* joiner) {
     return out;
 }
 
+// The same, without a copy where the text has no line break: the text itself, or
+// the joined line kept in *scratch.
+const std::string& on_one_line(const std::string& text, const char* joiner, std::string* scratch) {
+    if (!has_line_break(text)) return text;
+    *scratch = one_line(text, joiner);
+    return *scratch;
+}
+
 // Converts, cuts and stores; reports a cut with the width and what was lost.
 void put(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
     if (utf8.size() <= width && printable_ascii(utf8)) {
@@ -80,7 +88,8 @@ void put(Fitter* f, char* field, size_t width, const std::string& utf8, const ch
         std::memcpy(field, utf8.data(), utf8.size());
         return;
     }
-    std::string text = utf8_to_cp437(one_line(utf8, " "), &f->chars);
+    std::string joined;
+    std::string text = utf8_to_cp437(on_one_line(utf8, " ", &joined), &f->chars);
     std::memset(field, ' ', width);
     if (text.size() > width) {
         change(f, std::string(label) + " cut to " + std::to_string(width) + " characters (" +
@@ -160,10 +169,15 @@ void fit_address(Fitter* f, const Contact& c) {
         }
     const ContactAddress& a = c.addresses[chosen];
     AddressRecord* r = f->record;
-    std::string street = one_line(a.street, ", ");
-    if (street.empty() && !a.pobox.empty()) street = "PO Box " + a.pobox;
-    else if (!a.pobox.empty()) change(f, "PO box " + quoted(a.pobox) + " has no field");
-    put(f, r->address, sizeof r->address, street, "address");
+    std::string joined;
+    const std::string* street = &on_one_line(a.street, ", ", &joined);
+    if (street->empty() && !a.pobox.empty()) {
+        joined = "PO Box " + a.pobox;
+        street = &joined;
+    } else if (!a.pobox.empty()) {
+        change(f, "PO box " + quoted(a.pobox) + " has no field");
+    }
+    put(f, r->address, sizeof r->address, *street, "address");
     put(f, r->suite, sizeof r->suite, a.extended, "suite");
     put(f, r->city, sizeof r->city, a.city, "city");
     put_upper(f, r->prov_st, sizeof r->prov_st, a.region, "province/state");
@@ -277,15 +291,15 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         fit_exact(&f, c);
     } else {
         const std::string name = record_name(c);
-        std::string company = c.org;
-        if (company.empty() && name.empty() && !c.formatted.empty()) company = c.formatted;
+        const std::string& company = c.org.empty() && name.empty() && !c.formatted.empty() ? c.formatted : c.org;
         if (trim_view(name).empty() && trim_view(company).empty()) {
             report->skipped = "no name and no company";
             return false;
         }
         // The name goes through the form's own rule: "John Smith" is stored as
         // "Smith,John", a single word gets its comma.
-        std::string cp = utf8_to_cp437(one_line(name, " "), &f.chars);
+        std::string joined;
+        std::string cp = utf8_to_cp437(on_one_line(name, " ", &joined), &f.chars);
         std::memset(record->name, ' ', sizeof record->name);
         if (cp.size() > sizeof record->name) {
             change(&f, "name cut to 30 characters (" +
@@ -314,9 +328,14 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         fit_address(&f, c);
         std::string note_extra;
         fit_phones(&f, c, &note_extra);
-        std::string note = one_line(c.note, " ");
-        if (!note_extra.empty()) note += (note.empty() ? "" : "; ") + note_extra;
-        put(&f, record->note, sizeof record->note, note, "note");
+        std::string note_joined;
+        const std::string* note = &on_one_line(c.note, " ", &note_joined);
+        if (!note_extra.empty()) {
+            if (note != &note_joined) note_joined = *note;
+            note_joined += (note_joined.empty() ? "" : "; ") + note_extra;
+            note = &note_joined;
+        }
+        put(&f, record->note, sizeof record->note, *note, "note");
     }
     if (f.chars.approximated > 0)
         change(&f, std::to_string(f.chars.approximated) +
