@@ -326,7 +326,8 @@ bool card_lines(const std::string& bytes, std::vector<CardLine>* lines) {
     std::string raw, logical;
     bool in_card = false, have = false, ended = false;
     const auto flush = [&]() {
-        if (!have) return;
+        // A line read after END:VCARD (the start of a second card) is not this card's.
+        if (!have || ended) return;
         have = false;
         CardLine l;
         l.raw = raw;
@@ -360,6 +361,10 @@ bool card_lines(const std::string& bytes, std::vector<CardLine>* lines) {
         } else {
             flush();
             if (trim(physical).empty()) continue;
+            // Blanks in front of a line that continues nothing (it follows an empty
+            // line) are dropped, so that the line written back is not read as a
+            // continuation of the one before it.
+            physical.erase(0, physical.find_first_not_of(" \t"));
             raw = physical;
             logical = physical;
             have = true;
@@ -421,7 +426,9 @@ std::string card_patched(const std::string& card, const AddressRecord& before, c
     const int version = p.find("VERSION");
     if (version >= 0) p.lines[version] = *p.made_line("VERSION");
     else p.insert(1, *p.made_line("VERSION"));
-    if (p.find("UID") < 0) p.insert(p.find("VERSION") + 1, *p.made_line("UID"));
+    const int uid_at = p.find("UID");
+    if (uid_at < 0) p.insert(p.find("VERSION") + 1, *p.made_line("UID"));
+    else if (trim(p.lines[uid_at].value).empty()) p.lines[uid_at] = *p.made_line("UID");
 
     const bool named = is_named_for_sort(after);
     if (!same_bytes(before.name, after.name, sizeof after.name) ||

@@ -137,6 +137,8 @@ bool sync_state_parse(const std::string& text, SyncState* state, std::string* pr
             const std::string line = text.substr(line_start, lf - line_start);
             const std::string want = std::string(kFirstLine) + " " + std::to_string(kSyncStateVersion);
             if (line.compare(0, sizeof kFirstLine - 1, kFirstLine) != 0) return fail("not a sync state");
+            if (line.size() < sizeof kFirstLine || line[sizeof kFirstLine - 1] != ' ')
+                return fail("not a sync state");
             if (line != want) return fail("a state of another version (" + line.substr(sizeof kFirstLine) + ")");
             continue;
         }

@@ -148,6 +148,28 @@ TEST(CardPatch, AnUnreadableCardIsWrittenAnew) {
     EXPECT_EQ(card_patched("no card here", r, r, "u"), card_for_record(r, "u"));
 }
 
+TEST(CardPatch, TextAfterTheEndOfTheCardIsNotPartOfIt) {
+    // A second card in the same file once emptied the first one's lines while still
+    // counting as a whole card, and the patch then wrote past the lines it had.
+    const std::string two = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Adams;Ann\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Baker;Bob\r\n";
+    std::vector<CardLine> lines;
+    ASSERT_TRUE(card_lines(two, &lines));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].value, "Adams;Ann");
+    EXPECT_EQ(lines[3].name, "END");
+    const AddressRecord r = fitted_ann();
+    const std::string patched = card_patched(two, r, r, "u");
+    ASSERT_TRUE(card_lines(patched, &lines));
+    EXPECT_EQ(card_uid(patched), "u");
+    EXPECT_EQ(lines_with(patched, "N:"), "N:Adams;Ann\n");
+    // An indented line after an empty one continues nothing, and is written back so.
+    const std::string indented = "BEGIN:VCARD\r\nN:Adams;Ann\r\n\r\n END:VCARD\r\n";
+    ASSERT_TRUE(card_lines(card_patched(indented, r, r, "u"), &lines));
+    // A UID line without a value is no UID: the card gets the one it is paired under.
+    EXPECT_EQ(card_uid(card_patched("BEGIN:VCARD\r\nUID:\r\nN:Adams;Ann\r\nEND:VCARD\r\n", r, r, "u")), "u");
+}
+
 TEST(CardText, LinesUidNamesAndHashes) {
     std::vector<CardLine> lines;
     ASSERT_TRUE(card_lines(kPhoneCard, &lines));
@@ -200,6 +222,8 @@ TEST(SyncStateText, RoundTripAndRefusals) {
         {"telvara sync state 1\ndir\t/\nend\t1\n", "line 3: the count does not match"},
         {"telvara sync state 1\ndir\t/\npair\tu\tx.vcf\t1\t2\t3\t4\t5\tzz\nend\t1\n", "line 3: bad pair"},
         {"something else\n", "line 1: not a sync state"},
+        {"telvara sync state\n", "line 1: not a sync state"},
+        {"telvara sync stateful 1\n", "line 1: not a sync state"},
     };
     for (const auto& b : bad) {
         EXPECT_FALSE(sync_state_parse(b.text, &back, &problem)) << b.problem;
