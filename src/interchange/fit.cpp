@@ -7,6 +7,7 @@
 #include "interchange/fit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "interchange/text.h"
@@ -29,11 +30,33 @@ std::string quoted(const std::string& text) {
     return "\"" + shown + "\"";
 }
 
+bool has_line_break(const std::string& text) {
+    return std::memchr(text.data(), '\n', text.size()) != nullptr || std::memchr(text.data(), '\r', text.size()) != nullptr;
+}
+
+// True when every byte is printable ASCII (20h to 7Eh), eight bytes at a time.
+bool printable_ascii(const std::string& text) {
+    const char* p = text.data();
+    size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        // A byte of 80h or more, below 20h, or 7Fh: high bit, or (b - 20h) borrowing,
+        // or (b + 1) reaching 80h.
+        const uint64_t high = 0x8080808080808080ull;
+        if (((w | (w - 0x2020202020202020ull) | (w + 0x0101010101010101ull)) & high) != 0) {
+            for (int i = 0; i < 8; ++i)
+                if (p[i] < 0x20 || p[i] >= 0x7F) return false;
+        }
+    }
+    for (; n > 0; ++p, --n)
+        if (*p < 0x20 || *p >= 0x7F) return false;
+    return true;
+}
+
 // Line breaks inside a value become ", " (an address) or a blank (anything else).
 std::string one_line(const std::string& text, const char* joiner) {
-    bool breaks = false;
-    for (size_t i = 0; !breaks && i < text.size(); ++i) breaks = text[i] == '\r' || text[i] == '\n';
-    if (!breaks) return text;
+    if (!has_line_break(text)) return text;
     std::string out;
     std::string pending;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -49,17 +72,24 @@ std::string one_line(const std::string& text, const char* joiner) {
     return out;
 }
 
+// The same, without a copy where the text has no line break: the text itself, or
+// the joined line kept in *scratch.
+const std::string& on_one_line(const std::string& text, const char* joiner, std::string* scratch) {
+    if (!has_line_break(text)) return text;
+    *scratch = one_line(text, joiner);
+    return *scratch;
+}
+
 // Converts, cuts and stores; reports a cut with the width and what was lost.
 void put(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
-    bool plain = utf8.size() <= width;
-    for (size_t i = 0; plain && i < utf8.size(); ++i) plain = utf8[i] >= 0x20 && utf8[i] < 0x7F;
-    if (plain) {
+    if (utf8.size() <= width && printable_ascii(utf8)) {
         // Printable ASCII that fits, as nearly every field is: stored as it is.
         std::memset(field, ' ', width);
         std::memcpy(field, utf8.data(), utf8.size());
         return;
     }
-    std::string text = utf8_to_cp437(one_line(utf8, " "), &f->chars);
+    std::string joined;
+    std::string text = utf8_to_cp437(on_one_line(utf8, " ", &joined), &f->chars);
     std::memset(field, ' ', width);
     if (text.size() > width) {
         change(f, std::string(label) + " cut to " + std::to_string(width) + " characters (" +
@@ -76,7 +106,7 @@ std::string upper_ascii(const std::string& text) {
 }
 
 // Upper case as the form stores it.
-void put_upper(Fitter* f, char* field, size_t width, std::string utf8, const char* label) {
+void put_upper(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
     put(f, field, width, utf8, label);
     for (size_t i = 0; i < width; ++i) field[i] = fold_upper(field[i]);
 }
@@ -135,10 +165,15 @@ void fit_address(Fitter* f, const Contact& c) {
         }
     const ContactAddress& a = c.addresses[chosen];
     AddressRecord* r = f->record;
-    std::string street = one_line(a.street, ", ");
-    if (street.empty() && !a.pobox.empty()) street = "PO Box " + a.pobox;
-    else if (!a.pobox.empty()) change(f, "PO box " + quoted(a.pobox) + " has no field");
-    put(f, r->address, sizeof r->address, street, "address");
+    std::string joined;
+    const std::string* street = &on_one_line(a.street, ", ", &joined);
+    if (street->empty() && !a.pobox.empty()) {
+        joined = "PO Box " + a.pobox;
+        street = &joined;
+    } else if (!a.pobox.empty()) {
+        change(f, "PO box " + quoted(a.pobox) + " has no field");
+    }
+    put(f, r->address, sizeof r->address, *street, "address");
     put(f, r->suite, sizeof r->suite, a.extended, "suite");
     put(f, r->city, sizeof r->city, a.city, "city");
     put_upper(f, r->prov_st, sizeof r->prov_st, a.region, "province/state");
@@ -238,15 +273,15 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         fit_exact(&f, c);
     } else {
         const std::string name = record_name(c);
-        std::string company = c.org;
-        if (company.empty() && name.empty() && !c.formatted.empty()) company = c.formatted;
+        const std::string& company = c.org.empty() && name.empty() && !c.formatted.empty() ? c.formatted : c.org;
         if (trim_view(name).empty() && trim_view(company).empty()) {
             report->skipped = "no name and no company";
             return false;
         }
         // The name goes through the form's own rule: "John Smith" is stored as
         // "Smith,John", a single word gets its comma.
-        std::string cp = utf8_to_cp437(one_line(name, " "), &f.chars);
+        std::string joined;
+        std::string cp = utf8_to_cp437(on_one_line(name, " ", &joined), &f.chars);
         std::memset(record->name, ' ', sizeof record->name);
         if (cp.size() > sizeof record->name) {
             change(&f, "name cut to 30 characters (" +
@@ -275,9 +310,14 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         fit_address(&f, c);
         std::string note_extra;
         fit_phones(&f, c, &note_extra);
-        std::string note = one_line(c.note, " ");
-        if (!note_extra.empty()) note += (note.empty() ? "" : "; ") + note_extra;
-        put(&f, record->note, sizeof record->note, note, "note");
+        std::string note_joined;
+        const std::string* note = &on_one_line(c.note, " ", &note_joined);
+        if (!note_extra.empty()) {
+            if (note != &note_joined) note_joined = *note;
+            note_joined += (note_joined.empty() ? "" : "; ") + note_extra;
+            note = &note_joined;
+        }
+        put(&f, record->note, sizeof record->note, *note, "note");
     }
     if (f.chars.approximated > 0)
         change(&f, std::to_string(f.chars.approximated) +

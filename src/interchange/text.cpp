@@ -172,14 +172,6 @@ std::string cp437_to_utf8(const char* bytes, size_t length) {
 
 std::string field_text(const char* field, size_t width) { return std::string(field, trimmed_length(field, width)); }
 
-std::string_view trim_view(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    size_t first = 0, last = text.size();
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
 std::string trim(std::string_view text) { return std::string(trim_view(text)); }
 
 std::string lower(std::string_view text) {
@@ -188,10 +180,3 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool iequals(std::string_view a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (fold_lower(a[i]) != fold_lower(b[i])) return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}

@@ -38,7 +38,22 @@ std::string field_text(const char* field, size_t width);
 // Removes blanks, tabs and line breaks from both ends.
 std::string trim(std::string_view text);
 // The same as a view into text.
-std::string_view trim_view(std::string_view text);
+inline std::string_view trim_view(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return std::string_view(text.data() + first, last - first);
+}
 // ASCII lower case.
 std::string lower(std::string_view text);
-bool iequals(std::string_view a, const char* b);
+inline bool iequals(std::string_view a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -148,12 +149,18 @@ bool next_logical(Reader* r, std::string* line, long* line_no, bool* too_long, b
     return true;
 }
 
-bool valid_name(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
-    return true;
-}
+// The characters of a property name (letters, digits, "-"), each as its upper case;
+// 0 for any other byte.
+struct NameChars {
+    char upper[256];
+    constexpr NameChars() : upper() {
+        for (int c = 0; c < 256; ++c)
+            upper[c] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ? static_cast<char>(c)
+                       : c >= 'a' && c <= 'z'                                     ? static_cast<char>(c - 'a' + 'A')
+                                                                                  : 0;
+    }
+};
+constexpr NameChars kNameChars;
 
 // The parameters of the text from the first ';' to the colon, walked once: segments
 // at unquoted semicolons, values at unquoted commas.
@@ -177,19 +184,29 @@ struct Params {
 void parse_params(std::string_view head, Params* params) {
     params->count = 0;
     const size_t n = head.size();
+    // Nearly always there is neither a quote nor a backslash: segments end at the next
+    // ';', their value begins after the first '='.
+    const bool plain = std::memchr(head.data(), '"', n) == nullptr && std::memchr(head.data(), '\\', n) == nullptr;
     size_t i = 0;
     while (i < n) {
         if (head[i] == ';') ++i;
         // One segment: [start, end).
         const size_t start = i;
-        bool quoted = false;
         size_t eq = std::string::npos;
-        for (; i < n; ++i) {
-            const char c = head[i];
-            if (c == '"') quoted = !quoted;
-            else if (c == '\\' && i + 1 < n) ++i;
-            else if (!quoted && c == ';') break;
-            else if (!quoted && c == '=' && eq == std::string::npos) eq = i;
+        if (plain) {
+            const void* semi = std::memchr(head.data() + i, ';', n - i);
+            i = semi == nullptr ? n : static_cast<size_t>(static_cast<const char*>(semi) - head.data());
+            const void* equals = std::memchr(head.data() + start, '=', i - start);
+            if (equals != nullptr) eq = static_cast<size_t>(static_cast<const char*>(equals) - head.data());
+        } else {
+            bool quoted = false;
+            for (; i < n; ++i) {
+                const char c = head[i];
+                if (c == '"') quoted = !quoted;
+                else if (c == '\\' && i + 1 < n) ++i;
+                else if (!quoted && c == ';') break;
+                else if (!quoted && c == '=' && eq == std::string::npos) eq = i;
+            }
         }
         const size_t end = i;
         if (end == start) continue;
@@ -252,7 +269,11 @@ bool is_ascii(std::string_view text) {
         std::memcpy(&word, text.data() + i, 8);
         any |= word;
     }
-    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+    if (i < text.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, text.size() - i);
+        any |= word;
+    }
     return (any & 0x8080808080808080ull) == 0;
 }
 
@@ -360,6 +381,18 @@ void split_value(std::string_view text, char separator, Parts* parts) {
     };
     std::string* current = &next();
     const size_t n = text.size();
+    // Nearly every value has no backslash: split at the separators only.
+    if (std::memchr(text.data(), '\\', n) == nullptr) {
+        size_t i = 0;
+        for (const char* sep; (sep = static_cast<const char*>(std::memchr(text.data() + i, separator, n - i))) != nullptr;) {
+            const size_t at = static_cast<size_t>(sep - text.data());
+            current->append(text.data() + i, at - i);
+            current = &next();
+            i = at + 1;
+        }
+        current->append(text.data() + i, n - i);
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         // The characters up to the next separator or backslash go in at once.
         size_t run = i;
@@ -435,8 +468,10 @@ bool is_pref(const Params& params) {
 
 // A tel: URI or a plain number; an extension is kept after an "x".
 std::string phone_value(const std::string& value) {
-    std::string v = trim(value);
-    if (v.size() >= 4 && iequals(v.substr(0, 4), "tel:")) v = v.substr(4);
+    std::string_view plain = trim_view(value);
+    if (plain.size() >= 4 && iequals(plain.substr(0, 4), "tel:")) plain.remove_prefix(4);
+    if (plain.find(';') == std::string_view::npos) return std::string(plain);
+    std::string v(plain);
     const size_t semi = v.find(';');
     if (semi != std::string::npos) {
         std::string rest = lower(v.substr(semi + 1));
@@ -451,22 +486,25 @@ std::string phone_value(const std::string& value) {
     return v;
 }
 
-// Properties that carry nothing a record could keep, and that every writer adds.
-bool is_bookkeeping(const std::string& name) {
-    static const char* const kNames[] = {"VERSION", "PRODID", "UID", "REV", "SOURCE", "CLIENTPIDMAP", "X-ABUID"};
-    for (const char* n : kNames)
-        if (name == n) return true;
+// Whether the name is one of the list, told by the length first.
+bool one_of(const std::string& name, const std::string_view* names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (name.size() == names[i].size() && std::memcmp(name.data(), names[i].data(), name.size()) == 0) return true;
     return false;
 }
 
+// Properties that carry nothing a record could keep, and that every writer adds.
+bool is_bookkeeping(const std::string& name) {
+    static constexpr std::string_view kNames[] = {"VERSION", "PRODID", "UID", "REV", "SOURCE", "CLIENTPIDMAP", "X-ABUID"};
+    return one_of(name, kNames, std::size(kNames));
+}
+
 bool has_no_field(const std::string& name) {
-    static const char* const kNames[] = {"EMAIL", "URL", "BDAY", "ANNIVERSARY", "PHOTO", "LOGO", "SOUND",
-                                         "NICKNAME", "GENDER", "GEO", "TZ", "IMPP", "LANG", "KEY",
-                                         "MAILER", "LABEL", "ROLE", "RELATED", "MEMBER", "FBURL", "CALURI",
-                                         "CALADRURI", "SORT-STRING", "AGENT", "CLASS", "XML"};
-    for (const char* n : kNames)
-        if (name == n) return true;
-    return false;
+    static constexpr std::string_view kNames[] = {"EMAIL", "URL", "BDAY", "ANNIVERSARY", "PHOTO", "LOGO", "SOUND",
+                                                  "NICKNAME", "GENDER", "GEO", "TZ", "IMPP", "LANG", "KEY",
+                                                  "MAILER", "LABEL", "ROLE", "RELATED", "MEMBER", "FBURL", "CALURI",
+                                                  "CALADRURI", "SORT-STRING", "AGENT", "CLASS", "XML"};
+    return one_of(name, kNames, std::size(kNames));
 }
 
 // The properties that fill a contact, known by their upper-case names.
@@ -475,25 +513,25 @@ enum class Prop { n, fn, org, title, categories, note, adr, tel, kind, show_as, 
 Prop prop_of(const std::string& name) {
     switch (name.size()) {
     case 1: return name[0] == 'N' ? Prop::n : Prop::other;
-    case 2: return name == "FN" ? Prop::fn : Prop::other;
+    case 2: return key_is(name, "FN") ? Prop::fn : Prop::other;
     case 3:
-        if (name == "ORG") return Prop::org;
-        if (name == "ADR") return Prop::adr;
-        if (name == "TEL") return Prop::tel;
-        if (name == "END") return Prop::end;
-        if (name == "UID" || name == "REV") return Prop::bookkeeping;
+        if (key_is(name, "ORG")) return Prop::org;
+        if (key_is(name, "ADR")) return Prop::adr;
+        if (key_is(name, "TEL")) return Prop::tel;
+        if (key_is(name, "END")) return Prop::end;
+        if (key_is(name, "UID") || key_is(name, "REV")) return Prop::bookkeeping;
         return Prop::other;
     case 4:
-        if (name == "NOTE") return Prop::note;
-        if (name == "KIND") return Prop::kind;
+        if (key_is(name, "NOTE")) return Prop::note;
+        if (key_is(name, "KIND")) return Prop::kind;
         return Prop::other;
     case 5:
-        if (name == "TITLE") return Prop::title;
-        if (name == "BEGIN") return Prop::begin;
+        if (key_is(name, "TITLE")) return Prop::title;
+        if (key_is(name, "BEGIN")) return Prop::begin;
         return Prop::other;
-    case 7: return name == "VERSION" ? Prop::version : Prop::other;
-    case 10: return name == "CATEGORIES" ? Prop::categories : Prop::other;
-    case 10 + 1: return name == "X-ABSHOWAS" ? Prop::show_as : Prop::other;
+    case 7: return key_is(name, "VERSION") ? Prop::version : Prop::other;
+    case 10: return key_is(name, "CATEGORIES") ? Prop::categories : Prop::other;
+    case 10 + 1: return key_is(name, "X-ABSHOWAS") ? Prop::show_as : Prop::other;
     default: return Prop::other;
     }
 }
@@ -658,8 +696,13 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         size_t name_stop = name_end;
         while (name_stop > name_start && (line[name_stop - 1] == ' ' || line[name_stop - 1] == '\t')) --name_stop;
         name.assign(line, name_start, name_stop - name_start);
-        for (char& c : name)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        // Upper-cased, and told on the way whether it is a valid name.
+        bool name_valid = !name.empty();
+        for (char& c : name) {
+            const char upper = kNameChars.upper[static_cast<unsigned char>(c)];
+            name_valid = name_valid && upper != 0;
+            if (upper != 0) c = upper;
+        }
         if (colon == std::string::npos) value = std::string_view();
         else value = std::string_view(line).substr(colon + 1);
         const Prop prop = prop_of(name);
@@ -690,7 +733,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             notice(&r, line_no, "binary data, line skipped");
             continue;
         }
-        if (colon == std::string::npos || !valid_name(name)) {
+        if (colon == std::string::npos || !name_valid) {
             std::string shown = line.substr(0, 40);
             for (char& c : shown)
                 if (static_cast<unsigned char>(c) < 0x20) c = ' ';

@@ -110,13 +110,19 @@ DataFileProblem load_data_file_bytes(const uint8_t* file, long length) {
 namespace {
 
 // The records first to last, one more (or one in place of another) among them, then
-// the tags.
-int write_records(int handle, const AddressRecord* extra, int in_place_of) {
+// the tags; with count_last the record count as kUnfinishedCount at first, the file
+// cut after the tags and the count written in its place at the end.
+int write_records(int handle, const AddressRecord* extra, int in_place_of, bool count_last = false) {
     const int n = g_record_count;
     const bool appended = extra != nullptr && in_place_of == 0;
-    uint8_t word[2];
-    le_put_word(word, appended ? n + 1 : n);
-    if (!write_all(handle, word, 2)) return 1;
+    uint8_t count[2], word[2];
+    le_put_word(count, appended ? n + 1 : n);
+    if (count_last) {
+        le_put_word(word, kUnfinishedCount);
+        if (!write_all(handle, word, 2)) return 1;
+    } else if (!write_all(handle, count, 2)) {
+        return 1;
+    }
     for (int first = 1; first <= n; first += kRunRecords) {
         int run = n - first + 1;
         if (run > kRunRecords) run = kRunRecords;
@@ -141,12 +147,16 @@ int write_records(int handle, const AddressRecord* extra, int in_place_of) {
         for (int i = 0; i < g_tag_count; ++i) le_put_word(tags + 2 * i, g_tag_list[i]);
         if (!write_all(handle, tags, 2L * g_tag_count)) return 1;
     }
+    if (count_last && (!dos_end_here(handle) || dos_seek(handle, 0, DosSeek::start) != 0 || !write_all(handle, count, 2)))
+        return 1;
     return 0;
 }
 
 }  // namespace
 
 int write_data_file(int handle) { return write_records(handle, nullptr, 0); }
+
+int write_data_file_in_place(int handle) { return write_records(handle, nullptr, 0, true); }
 
 int write_data_file_with(int handle, const AddressRecord& extra, int in_place_of) {
     return write_records(handle, &extra, in_place_of);

@@ -31,6 +31,13 @@ DataFileProblem read_data_file(int handle);
 DataFileProblem load_data_file_bytes(const uint8_t* file, long length);
 // Writes the store and the TagList; 0 on success, 1 on the first short write.
 int write_data_file(int handle);
+// The same over a file opened without truncation (HostOpen::rewrite): the record count
+// is first written as kUnfinishedCount and put in its place last, after the file has
+// been cut to its new length. Until then the file reads as no data file at all, even
+// where its end still holds the bytes it had before.
+int write_data_file_in_place(int handle);
+// The record count of a file whose writing in place did not finish (-1, never valid).
+constexpr uint16_t kUnfinishedCount = 0xFFFF;
 // The same with one record more that is not in the store: written in place of record
 // in_place_of (1 to N), or after the last one when in_place_of is 0.
 int write_data_file_with(int handle, const AddressRecord& extra, int in_place_of);

@@ -24,11 +24,12 @@ bool free_space_below(const char* host_path, int drive, uint64_t needed) {
     return host_free_space(host_path, drive, &free_bytes) && free_bytes < needed;
 }
 
-// Writes the whole store through an opened handle (-1 when the open failed), flushed
-// before the close so that the copy is on the disk when the caller goes on.
+// Writes the whole store through a handle opened without truncation (-1 when the open
+// failed), flushed before the close so that the copy is on the disk when the caller
+// goes on. Until it is whole the file holds no valid record count.
 bool write_whole(int handle) {
     if (handle < 0) return false;
-    bool ok = write_data_file(handle) == 0;
+    bool ok = write_data_file_in_place(handle) == 0;
     ok = dos_commit(handle) && ok;
     ok = dos_close(handle) && ok;
     return ok;
@@ -149,7 +150,7 @@ SaveResult save_holding_backup(const char* backup, const FileLock& lock, const c
         if (lock.fd < 0 && handle >= 0) dos_close(handle);
         if (!kept) return fail(r, SaveFailure::backup, DosError::other);
     }
-    const int handle = host_open(backup, HostOpen::private_copy);
+    const int handle = host_open(backup, HostOpen::private_rewrite);
     // Which data file the backup is of, for the opening that finds it after a save
     // that did not finish.
     if (handle >= 0) host_mark_for(handle, data_host_path);
@@ -159,7 +160,7 @@ SaveResult save_holding_backup(const char* backup, const FileLock& lock, const c
     const uint64_t needed = growth > 0 ? uint64_t(kRecordSize) * uint64_t(growth) : 0;
     if (free_space_below(data_host_path, data_file_drive(data_file), needed))
         return fail(r, SaveFailure::data_file, DosError::disk_full);
-    if (!write_whole(host_open(data_host_path, HostOpen::create))) return fail(r, SaveFailure::data_file, dos_last_error());
+    if (!write_whole(host_open(data_host_path, HostOpen::rewrite))) return fail(r, SaveFailure::data_file, dos_last_error());
 
     empty_backup();
     return r;
@@ -234,7 +235,9 @@ bool whole_data_file(const std::string& bytes, int* records, int* tags) {
 
 // A backup (under backup_handle) of this data file when the data file holds only its
 // beginning (the save was cut while it wrote the data file), or when the backup says
-// it was written for this file (the save was cut before it wrote the data file).
+// it was written for this file (the save was cut before it wrote the data file). The
+// save of this system writes the record count last, so that a file it left cut is
+// refused at the opening and never comes here; files cut by earlier saves may.
 BackupOfFile compare_with_backup(int backup_handle, const char* backup_path, const char* data_host_path) {
     BackupOfFile result{BackupAtOpen::nothing, 0, -1};
     std::string backup, data;

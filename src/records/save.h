@@ -1,6 +1,7 @@
 // Saving the store with its backup copy c:KWF$$$.FIL: the backup is written and
-// flushed to the disk before the data file is truncated, so that at every moment one
-// of the two holds a complete copy. A plain operation that draws nothing, for main
+// flushed to the disk before the data file is written over, and the data file before
+// the backup is emptied, so that at every moment one of the two holds a complete copy.
+// Both are written in place, their record count last (write_data_file_in_place). A plain operation that draws nothing, for main
 // mode's saves and for every save without a screen.
 #pragma once
 

@@ -175,7 +175,11 @@ TEST_F(SaveTest, EveryFailureLeavesTheDiskAsItSays) {
         } else if (c.data_untouched) {
             EXPECT_EQ(read_file("floppy/BOOK.FIL"), original_);
         } else {
-            EXPECT_EQ(read_file("floppy/BOOK.FIL"), saved_.substr(0, 10)) << "incomplete";
+            // Written over in place and cut: the first ten bytes written, the record
+            // count among them still the one no file holds, then the old file's bytes.
+            ASSERT_GT(original_.size(), 10u);
+            EXPECT_EQ(read_file("floppy/BOOK.FIL"), "\xFF\xFF" + saved_.substr(2, 8) + original_.substr(10))
+                << "incomplete";
         }
         // The earlier backup held something: before the save wrote a new backup it was
         // copied to another name, which the last line tells.

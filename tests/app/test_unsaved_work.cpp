@@ -364,6 +364,25 @@ TEST_F(UnsavedWorkTest, ASaveCutAfterTheRecordsIsToldBeforeTheFileIsUsed) {
     EXPECT_EQ(read_file(kBackupFile), "");
 }
 
+TEST_F(UnsavedWorkTest, ASaveCutWhileItWroteTheDataFileOverIsRefusedAndTheBackupTold) {
+    // The save writes the data file over in place, its record count last: cut on the
+    // way, BOOK.FIL begins with the new records and ends with the old ones, and its
+    // count is one no file holds. The file is refused as it is; the box names the backup.
+    const std::string before = file_bytes(numbered_records(5), {1});
+    const std::string after = file_bytes(numbered_records(3), {2, 3});
+    write_file(kBackupFile, after);
+    const std::string cut = "\xFF\xFF" + after.substr(2, 400) + before.substr(402);
+    write_file("BOOK.FIL", cut);
+    headless_set_keys("book\rx");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    EXPECT_EQ(load_data_file(), Loaded::bad_file);
+    for (const char* line : {"Cannot load book.FIL", "record count above 1000 or below 0", "The file is left as it was.",
+                             "The backup KWF$$$.FIL on C: holds 3 records."})
+        EXPECT_NE(headless_dump().find(line), std::string::npos) << line << "\n" << headless_dump();
+    EXPECT_EQ(read_file("BOOK.FIL"), cut);
+    EXPECT_EQ(read_file(kBackupFile), after);
+}
+
 TEST_F(UnsavedWorkTest, ASaveCutBeforeItWroteTheDataFileIsToldToo) {
     // The backup names the data file it was written for (an extended attribute); a
     // file system that keeps none leaves only the case above to tell.

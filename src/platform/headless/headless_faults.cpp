@@ -41,7 +41,10 @@ bool call_fails() {
 
 int host_io_open(const char* path, int flags, int mode) {
     if (call_fails()) return -EIO;
-    if ((flags & O_TRUNC) != 0 && g_faults.create_failures > 0) {
+    // A create: an open that truncates, or that makes the file to be written over in
+    // place (not a new name taken whole, not a file appended to).
+    const bool creates = (flags & O_TRUNC) != 0 || (flags & (O_CREAT | O_EXCL | O_APPEND)) == O_CREAT;
+    if (creates && g_faults.create_failures > 0) {
         --g_faults.create_failures;
         return -EACCES;
     }
@@ -75,6 +78,11 @@ int host_io_fsync(int fd) {
         return -EIO;
     }
     return fsync(fd) == 0 ? 0 : -errno;
+}
+
+int host_io_truncate(int fd, long long length) {
+    if (call_fails()) return -EIO;
+    return ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : -errno;
 }
 
 bool host_io_free_space(int drive, int resolved, const char* root, uint64_t* bytes) {

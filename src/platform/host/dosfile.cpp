@@ -275,11 +275,14 @@ int host_open(const char* host_path, HostOpen how) {
         case HostOpen::read: return open_path(host_path, O_RDONLY);
         case HostOpen::update: return open_path(host_path, O_RDWR);
         case HostOpen::create: return open_path(host_path, O_RDWR | O_CREAT | O_TRUNC);
-        case HostOpen::private_copy: break;
+        case HostOpen::rewrite: return open_path(host_path, O_RDWR | O_CREAT);
+        case HostOpen::private_copy:
+        case HostOpen::private_rewrite: break;
     }
     struct stat before;
     const bool is_new = lstat(host_path, &before) != 0;
-    const int fd = open_path(host_path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW);
+    const int truncate = how == HostOpen::private_copy ? O_TRUNC : 0;
+    const int fd = open_path(host_path, O_RDWR | O_CREAT | truncate | O_NOFOLLOW);
     if (fd < 0) return -1;
     if (fchmod(fd, 0600) != 0 || (is_new && host_io_sync_folder(host_path) != 0)) {
         g_last_error = error_of(errno);
@@ -402,6 +405,19 @@ bool dos_commit(int handle) {
     if ((rc == -EINVAL || rc == -EROFS) && fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
     g_last_error = error_of(-rc);
     return false;
+}
+
+bool dos_end_here(int handle) {
+    struct stat st;
+    const off_t here = lseek(handle, 0, SEEK_CUR);
+    if (here < 0 || fstat(handle, &st) != 0) {
+        g_last_error = error_of(errno);
+        return false;
+    }
+    if (st.st_size <= here) return true;
+    const int rc = host_io_truncate(handle, static_cast<long long>(here));
+    if (rc < 0) g_last_error = error_of(-rc);
+    return rc == 0;
 }
 
 bool dos_close(int handle) {

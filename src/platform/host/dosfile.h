@@ -43,6 +43,12 @@ enum class HostOpen {
     // (a link planted under the name is refused, not followed), owner-only (0600) even
     // when the file existed, and its folder flushed when the file is new.
     private_copy,
+    // As create and private_copy, but not truncated: the file is written over from its
+    // start and then ends where the writing ended (dos_end_here). A file truncated to
+    // nothing and written again is written out by ext4 at its close (auto_da_alloc),
+    // which costs a millisecond for a full data file even when nothing is flushed.
+    rewrite,
+    private_rewrite,
 };
 int host_open(const char* host_path, HostOpen how);
 // True when host_path is a symbolic link whose target does not exist (creating the
@@ -81,6 +87,8 @@ enum class DosSeek { start, current, end };
 // Moves the file position; returns the new position from the start, or -1.
 long dos_seek(int handle, long offset, DosSeek from);
 bool dos_commit(int handle);  // flush to the disk (fsync)
+// The file ends at the handle's position: cut there when it is longer (ftruncate).
+bool dos_end_here(int handle);
 bool dos_close(int handle);
 
 // Why the last failed call failed.

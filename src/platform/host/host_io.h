@@ -16,6 +16,8 @@ long host_io_write(int fd, const void* buffer, size_t count);
 int host_io_close(int fd);
 // fsync(2); 0 or -errno.
 int host_io_fsync(int fd);
+// ftruncate(2); 0 or -errno.
+int host_io_truncate(int fd, long long length);
 // Free space in bytes under root, for DOS drive `drive` (0 = current, as asked) and
 // `resolved` (1 = A: ...). Returns false when the query fails.
 bool host_io_free_space(int drive, int resolved, const char* root, uint64_t* bytes);

@@ -20,4 +20,6 @@ int host_io_close(int fd) { return close(fd) == 0 ? 0 : -errno; }
 
 int host_io_fsync(int fd) { return fsync(fd) == 0 ? 0 : -errno; }
 
+int host_io_truncate(int fd, long long length) { return ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : -errno; }
+
 bool host_io_free_space(int, int, const char* root, uint64_t* bytes) { return host_io_statvfs_free(root, bytes); }
