@@ -8,10 +8,8 @@
 #include <strings.h>
 
 #include "editing/editing.h"
-#include "platform/core/keycodes.h"
-#include "platform/host/keyboard.h"
-#include "platform/core/screen_cells.h"
-#include "platform/host/terminal.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
 #include "records/recovery.h"
 #include "records/store.h"
 #include "screen/card.h"

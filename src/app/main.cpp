@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "platform/host/dosfile.h"
-#include "platform/host/terminal.h"
+#include "platform/host/host.h"
 #include "shell/shell.h"
 
 namespace {

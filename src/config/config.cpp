@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/le_word.h"
-#include "platform/host/atomic_file.h"
-#include "platform/host/dosfile.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
 
 int16_t g_com_port = 0;
 int16_t g_dial_method = 0;

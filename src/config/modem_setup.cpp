@@ -5,9 +5,8 @@
 #include "config/modem_setup.h"
 
 #include "config/config.h"
-#include "platform/core/keycodes.h"
-#include "platform/host/keyboard.h"
-#include "platform/core/screen_cells.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
 #include "screen/option.h"
 #include "screen/screen.h"
 

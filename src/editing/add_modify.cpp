@@ -2,8 +2,8 @@
 // appends the accepted record as the last one; here it is moved to its sorted place
 // and, for a modification, the old version is removed.
 #include "editing/editing.h"
-#include "platform/host/keyboard.h"
-#include "platform/core/screen_cells.h"
+#include "platform/host/host.h"
+#include "platform/core/core.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/line_input.h"

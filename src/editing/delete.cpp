@@ -3,8 +3,8 @@
 // every remaining entry still names the same record. The silent form removes one
 // record without dialog and without touching the lists.
 #include "editing/editing.h"
-#include "platform/core/keycodes.h"
-#include "platform/host/keyboard.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
 #include "records/store.h"
 #include "screen/card.h"
 #include "screen/screen.h"

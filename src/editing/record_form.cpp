@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "editing/editing.h"
-#include "platform/core/keycodes.h"
-#include "platform/host/keyboard.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
 #include "records/names.h"
 #include "records/store.h"
 #include "screen/card.h"

@@ -18,7 +18,7 @@
 #include <cmath>
 
 #include "escp2pdf/escp_boxes.h"
-#include "platform/core/cp437.h"
+#include "platform/core/core.h"
 
 namespace {
 

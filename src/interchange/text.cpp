@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/core/cp437.h"
+#include "platform/core/core.h"
 #include "records/record.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "interchange/text.h"
-#include "platform/core/cp437.h"
+#include "platform/core/core.h"
 #include "records/names.h"
 
 namespace {

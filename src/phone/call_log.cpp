@@ -3,7 +3,7 @@
 // reading and appending and never created anew, so what it holds is never cut.
 #include "phone/phone.h"
 
-#include "platform/host/dosfile.h"
+#include "platform/host/host.h"
 
 CallLog g_call_log = {false, -1, nullptr, {}, {}};
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/host/time_of_day.h"
+#include "platform/host/host.h"
 #include "records/record.h"
 
 // ---- Dial command ------------------------------------------------------------------

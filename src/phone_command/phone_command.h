@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/devices/serial_port.h"
+#include "platform/devices/devices.h"
 #include "records/record.h"
 
 // How long a dial waits for its command to end, to tell a command that failed.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/time_of_day.h"
+#include "platform/host/host.h"
 #include "print/print_line.h"
 #include "records/store.h"
 #include "screen/screen.h"

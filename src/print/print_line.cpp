@@ -3,10 +3,9 @@
 
 #include <cstring>
 
-#include "platform/core/keycodes.h"
-#include "platform/host/keyboard.h"
-#include "platform/host/time_of_day.h"
-#include "platform/devices/printer_port.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
+#include "platform/devices/devices.h"
 #include "screen/card.h"
 #include "screen/screen.h"
 

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/keycodes.h"
-#include "platform/host/dosfile.h"
-#include "platform/host/keyboard.h"
-#include "platform/devices/printer_port.h"
-#include "platform/host/terminal.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
+#include "platform/devices/devices.h"
 #include "print/card_print.h"
 #include "print/label_print.h"
 #include "print/print_line.h"

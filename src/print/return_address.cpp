@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/host/dosfile.h"
+#include "platform/host/host.h"
 #include "print/print_line.h"
 
 void return_address_file_name(const char field[kReturnNameField], char out[kReturnFileNameSize]) {

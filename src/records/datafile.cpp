@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/host/dosfile.h"
-#include "platform/core/le_word.h"
+#include "platform/host/host.h"
+#include "platform/core/core.h"
 #include "records/store.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "platform/host/atomic_file.h"
+#include "platform/host/host.h"
 #include "records/record.h"
 
 // NAME$, NAME$1, NAME$2 ...: far more than anyone keeps.

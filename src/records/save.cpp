@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/atomic_file.h"
-#include "platform/host/file_lock.h"
-#include "platform/core/le_word.h"
+#include "platform/host/host.h"
+#include "platform/core/core.h"
 #include "records/datafile.h"
 #include "records/store.h"
 

@@ -5,8 +5,7 @@
 // mode's saves and for every save without a screen.
 #pragma once
 
-#include "platform/host/dosfile.h"
-#include "platform/host/file_lock.h"
+#include "platform/host/host.h"
 
 constexpr const char* kBackupName = "c:KWF$$$.FIL";
 

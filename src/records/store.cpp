@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/host/memory.h"
+#include "platform/host/host.h"
 #include "records/match.h"
 
 AddressRecord* g_block1 = nullptr;

@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-#include "platform/host/keyboard.h"
-#include "platform/core/keycodes.h"
-#include "platform/core/screen_cells.h"
+#include "platform/host/host.h"
+#include "platform/core/core.h"
 
 namespace {
 

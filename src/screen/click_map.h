@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/core/keys.h"
+#include "platform/core/core.h"
 
 // One entry: a rectangle of screen cells (inclusive).
 struct ClickEntry {

@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/keyboard.h"
-#include "platform/core/screen_cells.h"
-#include "platform/host/time_of_day.h"
+#include "platform/host/host.h"
+#include "platform/core/core.h"
 #include "screen/screen.h"
 
 int16_t g_clock_counter = kClockRedraw;

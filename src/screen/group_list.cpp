@@ -5,9 +5,8 @@
 
 #include <cstring>
 
-#include "platform/core/keycodes.h"
-#include "platform/host/keyboard.h"
-#include "platform/core/screen_cells.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
 #include "records/store.h"
 #include "screen/click_map.h"
 #include "screen/line_input.h"

@@ -6,9 +6,8 @@
 
 #include <cstring>
 
-#include "platform/core/keycodes.h"
-#include "platform/host/keyboard.h"
-#include "platform/core/screen_cells.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
 #include "screen/clock.h"
 #include "screen/screen.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/core/keycodes.h"
+#include "platform/core/core.h"
 #include "screen/click_map.h"
 #include "screen/line_input.h"
 #include "screen/screen.h"

@@ -2,7 +2,7 @@
 // platform's cell array. The hardware cursor follows the text position.
 #include "screen/screen.h"
 
-#include "platform/host/terminal.h"
+#include "platform/host/host.h"
 #include "screen/click_map.h"
 
 ScreenState g_screen = {1, 1, kScreenRows, kScreenCols, 1, 1, kLightGrey, kBlack};

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/core/screen_cells.h"
+#include "platform/core/core.h"
 
 // The current window (screen coordinates, inclusive), text position (relative to the
 // window), text colour (0-31, 16 = blink) and background (0-7).

@@ -8,8 +8,8 @@
 
 #include "editing/editing.h"
 #include "phone/phone.h"
-#include "platform/core/keycodes.h"
-#include "platform/host/keyboard.h"
+#include "platform/core/core.h"
+#include "platform/host/host.h"
 #include "print/print_menu.h"
 #include "records/match.h"
 #include "records/store.h"

@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-#include "platform/host/dosfile.h"
-#include "platform/host/keyboard.h"
+#include "platform/host/host.h"
 #include "screen/screen.h"
 #include "setup/setup_state.h"
 

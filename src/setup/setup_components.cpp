@@ -5,7 +5,7 @@
 // that keeps the cursor on the last position.
 #include "setup/setup_components.h"
 
-#include "platform/core/keycodes.h"
+#include "platform/core/core.h"
 #include "screen/line_input.h"
 #include "screen/option.h"
 #include "screen/screen.h"

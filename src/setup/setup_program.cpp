@@ -8,9 +8,7 @@
 #include <cstring>
 
 #include "config/config.h"
-#include "platform/host/dosfile.h"
-#include "platform/host/quit.h"
-#include "platform/host/terminal.h"
+#include "platform/host/host.h"
 #include "screen/clock.h"
 #include "screen/screen.h"
 #include "setup/option_screens.h"

@@ -2,7 +2,7 @@
 // two monitor settings, with the clock layout of the setup screens.
 #include "setup/setup_state.h"
 
-#include "platform/core/screen_cells.h"
+#include "platform/core/core.h"
 #include "screen/clock.h"
 
 SetupConfig g_setup{};

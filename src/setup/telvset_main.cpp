@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/dosfile.h"
-#include "platform/host/terminal.h"
+#include "platform/host/host.h"
 #include "screen/screen.h"
 #include "setup/setup_program.h"
 

@@ -8,7 +8,7 @@
 #include "interchange/csv_layouts.h"
 #include "interchange/fit.h"
 #include "interchange/vcard_writer.h"
-#include "platform/host/dosfile.h"
+#include "platform/host/host.h"
 #include "records/store.h"
 #include "shell/shell.h"
 #include "shell/shell_common.h"

@@ -12,8 +12,7 @@
 #include <cstring>
 
 #include "interchange/text.h"
-#include "platform/host/dosfile.h"
-#include "platform/host/quit.h"
+#include "platform/host/host.h"
 #include "records/datafile.h"
 #include "records/names.h"
 #include "records/save.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/file_lock.h"
+#include "platform/host/host.h"
 #include "shell/options.h"
 #include "records/record.h"
 

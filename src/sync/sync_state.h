@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/folder_files.h"
+#include "platform/host/host.h"
 #include "records/record.h"
 
 struct SyncPair {
