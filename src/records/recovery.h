@@ -1,12 +1,7 @@
-// Unsaved work kept when the program ends without saving it (a hang-up, SIGTERM,
-// Ctrl-C, a failed save): the whole store with its tags as a complete data file in
-// the data file's folder, named after it with "$" before the extension (ADDRESS.FIL
-// gives ADDRESS$.FIL, which opens at the file prompt as ADDRESS$). It is written under
-// a temporary name, flushed and renamed, so it is whole or absent, owner-only (0600).
-// It never touches the data file or the backup, and never replaces an earlier
-// recovery file: when NAME$.FIL exists, NAME$1.FIL, NAME$2.FIL ... are used, as many
-// as it takes (NAME$10.FIL after NAME$9.FIL), so that a taken name never loses the
-// work. The program never removes one; the user opens it, or deletes it, by hand.
+// Unsaved work kept when the program ends without saving it: the store with its tags
+// as a whole data file NAME$.FIL beside the data file (then NAME$1, NAME$2, ... when
+// taken), written whole or not at all, 0600. It never touches the data file, the
+// backup or an earlier recovery file, and is never removed by the program.
 #pragma once
 
 #include <cstddef>

@@ -1,12 +1,7 @@
-// The serial ports COM1 to COM4 as the modem dialer uses them: COMn is the device or
-// file named by TELVARA_COMn (default /dev/ttyS0 ... /dev/ttyS3), or a command
-// ("|COMMAND") that is run for each dial and hang-up instead. Initialising opens a
-// device without making it the controlling terminal and without waiting for carrier,
-// and sets 2400 baud, 8 data bits, no parity, 1 stop bit, raw, no flow control. A
-// regular file, or a path that does not exist yet (created 0600), is opened for
-// appending and receives the bytes unchanged. No modem status is read back, but a
-// port that cannot be opened or takes no byte says why (serial_fault), for the box
-// the dialer shows. A port number outside 1 to 4 addresses nothing.
+// The serial ports COM1 to COM4 of the dialer: the device, file or "|COMMAND" named
+// by TELVARA_COMn. A device is set to 2400 baud 8N1, raw, without flow control and
+// never becomes the controlling terminal; a file is appended to. A port that cannot be
+// opened or takes no byte says why (serial_fault). Numbers outside 1 to 4 address nothing.
 #pragma once
 
 #include <cstddef>

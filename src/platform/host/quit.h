@@ -1,10 +1,8 @@
-// Ending the program on a quit signal (SIGHUP from a closed terminal or a dropped
-// connection, SIGTERM, SIGINT, SIGQUIT) without losing the work in memory. The signal
-// handler only notes the signal; the program ends at its next wait for a key, where
-// the store is whole: the quit hook (the program's, e.g. to keep unsaved changes)
-// runs there, outside the handler, then the terminal is restored, the hook's line
-// goes to standard error and the program exits with 128 + signal. A save under way
-// is never cut short by it: the save reads no keys.
+// Ending the program on a quit signal (SIGHUP, SIGTERM, SIGINT, SIGQUIT) without
+// losing the work in memory: the handler only notes the signal, and the program ends
+// at its next key wait, where the quit hook keeps what is unsaved, the terminal is
+// restored and the exit status is 128 + signal. A save under way reads no keys, so it
+// always finishes first.
 #pragma once
 
 #include <cstddef>
