@@ -393,10 +393,21 @@ uint64_t bytes_hash(const void* bytes, size_t length) {
 }
 
 std::string derived_uid(const AddressRecord& record, int ordinal) {
-    char text[48];
-    std::snprintf(text, sizeof text, "telvara-%016llx-%d",
-                  static_cast<unsigned long long>(bytes_hash(&record, sizeof record)), ordinal);
-    return text;
+    // "telvara-%016llx-%d", written out by hand: export makes one for every record.
+    static const char kHex[] = "0123456789abcdef";
+    char text[48] = "telvara-";
+    uint64_t h = bytes_hash(&record, sizeof record);
+    for (int i = 15; i >= 0; --i, h >>= 4) text[8 + i] = kHex[h & 15];
+    text[24] = '-';
+    char digits[12];
+    int n = 0;
+    unsigned int value = ordinal < 0 ? 0u - static_cast<unsigned int>(ordinal) : static_cast<unsigned int>(ordinal);
+    do digits[n++] = static_cast<char>('0' + value % 10);
+    while ((value /= 10) != 0);
+    int at = 25;
+    if (ordinal < 0) text[at++] = '-';
+    while (n > 0) text[at++] = digits[--n];
+    return std::string(text, at);
 }
 
 std::string card_file_name(const std::string& uid) {

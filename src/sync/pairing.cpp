@@ -2,11 +2,13 @@
 #include "sync/pairing.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
 #include "interchange/text.h"
+#include "sync/card_text.h"
 
 namespace {
 
@@ -108,9 +110,25 @@ void pair_left_over(const std::vector<AddressRecord>& records, const std::vector
 
 std::vector<int> equal_ordinals(const std::vector<AddressRecord>& records) {
     std::vector<int> ordinals(records.size());
-    std::unordered_map<std::string, int> seen;
+    // By the hash of the bytes, each with the first record that had it and how many
+    // records so far have that record's bytes; a record whose hash is taken by other
+    // bytes (which practically never happens) is counted by comparing with those before.
+    struct Seen {
+        size_t first;
+        int count;
+    };
+    std::unordered_map<uint64_t, Seen> seen;
     seen.reserve(records.size() * 2);
-    for (size_t i = 0; i < records.size(); ++i) ordinals[i] = ++seen[key_of(records[i])];
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto [it, fresh] = seen.try_emplace(bytes_hash(&records[i], sizeof records[i]), Seen{i, 0});
+        if (fresh || std::memcmp(&records[it->second.first], &records[i], sizeof records[i]) == 0) {
+            ordinals[i] = ++it->second.count;
+            continue;
+        }
+        int k = 1;
+        for (size_t j = 0; j < i; ++j) k += std::memcmp(&records[j], &records[i], sizeof records[i]) == 0;
+        ordinals[i] = k;
+    }
     return ordinals;
 }
 

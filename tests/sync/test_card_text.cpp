@@ -2,6 +2,7 @@
 // not own; the UID and the file name a record's card gets; the state's text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -186,6 +187,12 @@ TEST(CardText, LinesUidNamesAndHashes) {
     EXPECT_EQ(derived_uid(r, 1), derived_uid(fitted_ann(), 1));
     EXPECT_NE(derived_uid(r, 1), derived_uid(r, 2));
     EXPECT_EQ(derived_uid(r, 2).substr(0, 8), "telvara-");
+    for (int ordinal : {1, 9, 10, 1000, 123456789}) {
+        char want[48];
+        std::snprintf(want, sizeof want, "telvara-%016llx-%d",
+                      static_cast<unsigned long long>(bytes_hash(&r, sizeof r)), ordinal);
+        EXPECT_EQ(derived_uid(r, ordinal), want);
+    }
     EXPECT_EQ(bytes_hash("", 0), 0xcbf29ce484222325ull);
 }
 
