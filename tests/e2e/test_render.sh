@@ -73,8 +73,10 @@ e2e_send Escape Down
 e2e_wait_gone " 3 20 "
 expect_same_as_full_redraw "box removed"
 
-# Ctrl-Z: the shell's prompt in the terminal's own colours; fg: the screen as it was.
-shown=$(settled)
+# Ctrl-Z: the shell's prompt in the terminal's own colours; fg: the screen as it was
+# (but for the clock, whose minute may have moved on meanwhile).
+without_clock() { sed -E 's/[ 0-9][0-9]:[0-9][0-9] [AP]M/hh:mm xM/'; }
+shown=$(settled | without_clock)
 e2e_send C-z
 e2e_wait_for "Stopped"
 e2e_expect_eq "$(e2e_tmux display -p -t "$E2E_SESSION" '#{mouse_standard_flag}#{mouse_sgr_flag}')" "00" \
@@ -87,7 +89,7 @@ line=$(e2e_tmux capture-pane -e -p -t "$E2E_SESSION" | grep -F "after-stop" | ta
 e2e_type "fg"
 e2e_send Enter
 e2e_wait_for "RECORDS: 31"
-e2e_expect_eq "$(settled)" "$shown" "screen after fg"
+e2e_expect_eq "$(settled | without_clock)" "$shown" "screen after fg"
 e2e_expect_eq "$(e2e_tmux display -p -t "$E2E_SESSION" '#{mouse_standard_flag}#{mouse_sgr_flag}')" "11" \
     "mouse reports again after fg"
 e2e_send Down
