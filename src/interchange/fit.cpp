@@ -111,23 +111,23 @@ void put_upper(Fitter* f, char* field, size_t width, const std::string& utf8, co
     for (size_t i = 0; i < width; ++i) field[i] = fold_upper(field[i]);
 }
 
-bool system_label(const std::string& category) {
-    const std::string c = lower(category);
-    return c == "my contacts" || c == "mycontacts" || c == "starred in android" || c == "starred" ||
-           (!c.empty() && c[0] == '*');
+bool system_label(const std::string& c) {
+    return iequals(c, "my contacts") || iequals(c, "mycontacts") || iequals(c, "starred in android") ||
+           iequals(c, "starred") || (!c.empty() && c[0] == '*');
 }
 
-// The name as the record form stores it: last name, comma, first and middle names.
-std::string record_name(const Contact& c) {
-    if (!c.family.empty()) {
-        std::string first = c.given;
-        if (!c.middle.empty()) first += (first.empty() ? "" : " ") + c.middle;
-        return c.family + "," + first;
+// The name as the record form stores it, into *out: last name, comma, first and
+// middle names.
+void record_name(const Contact& c, std::string* out) {
+    out->clear();
+    if (!c.family.empty()) out->append(c.family).append(",");
+    out->append(c.given);
+    if (!c.middle.empty()) {
+        if (!c.given.empty()) out->append(" ");
+        out->append(c.middle);
     }
-    std::string typed = c.given;
-    if (!c.middle.empty()) typed += (typed.empty() ? "" : " ") + c.middle;
-    if (typed.empty() && !c.is_org && c.formatted != c.org) typed = c.formatted;
-    return typed;  // turned round by the form's rule once it is in code page 437
+    // Turned round by the form's rule once it is in code page 437.
+    if (out->empty() && !c.is_org && c.formatted != c.org) out->assign(c.formatted);
 }
 
 void fit_phones(Fitter* f, const Contact& c, std::string* note_extra) {
@@ -225,19 +225,39 @@ void fit_exact(Fitter* f, const Contact& c) {
 
 }  // namespace
 
+namespace {
+
+// What each byte is in a telephone number.
+enum PhoneChar : uint8_t { kOther, kDigit, kPlus, kSeparator };
+struct PhoneChars {
+    uint8_t of[256];
+    constexpr PhoneChars() : of() {
+        for (int c = '0'; c <= '9'; ++c) of[c] = kDigit;
+        of[static_cast<int>('+')] = kPlus;
+        for (char c : {' ', '-', '.', '(', ')', '/'}) of[static_cast<unsigned char>(c)] = kSeparator;
+    }
+};
+constexpr PhoneChars kPhoneChars;
+
+}  // namespace
+
 bool split_phone(const std::string& text, char area[3], char exchange[3], char number[4]) {
     char digit_buffer[12];
     size_t count = 0;
     bool plus = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
+    for (const char c : text) {
+        switch (kPhoneChars.of[static_cast<unsigned char>(c)]) {
+        case kDigit:
             if (count == sizeof digit_buffer) return false;  // too long for any form
             digit_buffer[count++] = c;
+            break;
+        case kPlus:
+            if (count != 0) return false;
+            plus = true;
+            break;
+        case kSeparator: break;
+        default: return false;  // letters, an extension: not for the three fields
         }
-        else if (c == '+' && count == 0) plus = true;
-        else if (c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' || c == '/') continue;
-        else return false;  // letters, an extension: not for the three fields
     }
     const char* digits_start = digit_buffer;
     if (plus && (count != 11 || digit_buffer[0] != '1')) return false;  // outside the plan
@@ -272,7 +292,8 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
     if (c.exact) {
         fit_exact(&f, c);
     } else {
-        const std::string name = record_name(c);
+        static std::string name;
+        record_name(c, &name);
         const std::string& company = c.org.empty() && name.empty() && !c.formatted.empty() ? c.formatted : c.org;
         if (trim_view(name).empty() && trim_view(company).empty()) {
             report->skipped = "no name and no company";
@@ -280,27 +301,32 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         }
         // The name goes through the form's own rule: "John Smith" is stored as
         // "Smith,John", a single word gets its comma.
-        std::string joined;
-        std::string cp = utf8_to_cp437(on_one_line(name, " ", &joined), &f.chars);
         std::memset(record->name, ' ', sizeof record->name);
-        if (cp.size() > sizeof record->name) {
-            change(&f, "name cut to 30 characters (" +
-                           quoted(cp437_to_utf8(cp.data() + 30, cp.size() - 30)) + " lost)");
-            cp.resize(sizeof record->name);
+        if (name.size() <= sizeof record->name && printable_ascii(name)) {
+            std::memcpy(record->name, name.data(), name.size());
+        } else {
+            std::string joined;
+            std::string cp = utf8_to_cp437(on_one_line(name, " ", &joined), &f.chars);
+            if (cp.size() > sizeof record->name) {
+                change(&f, "name cut to 30 characters (" +
+                               quoted(cp437_to_utf8(cp.data() + 30, cp.size() - 30)) + " lost)");
+                cp.resize(sizeof record->name);
+            }
+            std::memcpy(record->name, cp.data(), cp.size());
         }
-        std::memcpy(record->name, cp.data(), cp.size());
         if (c.family.empty()) last_name_first(record->name);
         if (!c.prefix.empty()) change(&f, "name prefix " + quoted(c.prefix) + " has no field");
         if (!c.suffix.empty()) change(&f, "name suffix " + quoted(c.suffix) + " has no field");
 
-        std::string group;
+        const std::string* group = nullptr;
         int other_groups = 0;
         for (const std::string& cat : c.categories) {
             if (system_label(cat)) continue;
-            if (group.empty()) group = cat;
+            if (group == nullptr || group->empty()) group = &cat;
             else ++other_groups;
         }
-        put(&f, record->group, sizeof record->group, group, "group");
+        static const std::string kNoGroup;
+        put(&f, record->group, sizeof record->group, group ? *group : kNoGroup, "group");
         if (other_groups > 0)
             change(&f, std::to_string(other_groups) + (other_groups == 1 ? " more category" : " more categories") +
                            " dropped");

@@ -14,6 +14,7 @@ ByteSource source_from_memory(const void* data, size_t size) {
     ByteSource s;
     s.data = static_cast<const uint8_t*>(data);
     s.size = size;
+    s.nul = size > 0 && std::memchr(data, 0, size) != nullptr;
     return s;
 }
 
@@ -25,6 +26,7 @@ bool source_fill(ByteSource* s) {
     s->data = s->chunk.get();
     s->size = got;
     s->pos = 0;
+    s->nul = got > 0 && std::memchr(s->data, 0, got) != nullptr;
     return got > 0;
 }
 
@@ -55,7 +57,7 @@ bool source_line(ByteSource* s, std::string* out, size_t max, bool* too_long, bo
         const size_t left = s->size - s->pos;
         const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(start, '\n', left));
         const size_t n = lf ? static_cast<size_t>(lf - start) : left;
-        if (std::memchr(start, 0, n)) *binary = true;
+        if (s->nul && std::memchr(start, 0, n)) *binary = true;
         const size_t room = out->size() < max ? max - out->size() : 0;
         out->append(reinterpret_cast<const char*>(start), n < room ? n : room);
         if (n > room) *too_long = true;

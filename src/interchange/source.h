@@ -18,6 +18,7 @@ struct ByteSource {
     size_t size = 0;
     size_t pos = 0;
     bool error = false;             // the file reported a read error
+    bool nul = false;               // the bytes at hand hold a NUL byte somewhere
     int back[kSourceBacks] = {};    // bytes put back, the last one first out
     int backs = 0;
     std::unique_ptr<uint8_t[]> chunk;  // the file's buffer (kSourceChunk bytes)
@@ -34,6 +35,13 @@ bool source_fill(ByteSource* s);
 inline int source_get(ByteSource* s) {
     if (s->backs > 0) return s->back[--s->backs];
     if (s->pos < s->size || source_fill(s)) return s->data[s->pos++];
+    return -1;
+}
+// The next byte without taking it, or -1 at the end. It may refill the buffer, so
+// that bytes seen in it before are gone.
+inline int source_next_byte(ByteSource* s) {
+    if (s->backs > 0) return s->back[s->backs - 1];
+    if (s->pos < s->size || source_fill(s)) return s->data[s->pos];
     return -1;
 }
 // Puts a byte back (up to 64; the end of the input, -1, is not put back).

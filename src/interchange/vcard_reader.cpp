@@ -4,8 +4,14 @@
 // property's name. Values are decoded from quoted-printable and their CHARSET into
 // UTF-8; base64 values are skipped without being decoded. Nothing in the input can
 // make the reader keep more than one line of kVcardMaxLine bytes.
+//
+// A line that lies whole in the input's buffer and is not folded is read where it
+// is: its name, parameters and value are views into that buffer, and only what a
+// contact keeps is copied. A folded line, or one that the buffer cuts, is put
+// together in a buffer of the reader's own.
 #include "interchange/vcard_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -40,27 +46,47 @@ void count_name(NameCounts* counts, const std::string& name) {
     else ++counts->others;
 }
 
+// A parameter: views into its line, or into the parameters' own buffer for a value
+// that had quotes or escapes.
+// The keys the reader acts on.
+enum class Key { type, encoding, value, charset, pref, other };
+
 struct Param {
-    std::string key;    // upper case; TYPE or ENCODING for the bare values of 2.1
-    std::string value;  // unquoted, escapes resolved
+    Key key = Key::other;    // TYPE or ENCODING for the bare values of 2.1
+    std::string_view value;  // unquoted, escapes resolved
 };
 
-// Whether the key is the upper-case name given (a literal), told by its length
-// first.
+char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether the text is the upper-case name given (a literal) in any case, told by
+// its length first.
 template <size_t N>
-bool key_is(const std::string& key, const char (&name)[N]) {
-    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+bool key_is(std::string_view key, const char (&name)[N]) {
+    if (key.size() != N - 1) return false;
+    for (size_t i = 0; i < N - 1; ++i)
+        if (upper_ascii(key[i]) != name[i]) return false;
+    return true;
+}
+
+Key key_of(std::string_view key) {
+    switch (key.size()) {
+    case 4:
+        if (key_is(key, "TYPE")) return Key::type;
+        if (key_is(key, "PREF")) return Key::pref;
+        return Key::other;
+    case 5: return key_is(key, "VALUE") ? Key::value : Key::other;
+    case 7: return key_is(key, "CHARSET") ? Key::charset : Key::other;
+    case 8: return key_is(key, "ENCODING") ? Key::encoding : Key::other;
+    default: return Key::other;
+    }
 }
 
 struct Reader {
     ByteSource* in;
     const ContactSink* sink;
-    long line_no = 0;          // lines read so far
-    std::string next;          // the physical line read ahead
-    bool next_long = false;
-    bool next_binary = false;
-    long next_line = 0;
-    bool has_next = false;
+    long line_no = 0;   // lines read so far
+    std::string line;   // a line put together from its folds or across buffers
+    std::string more;   // the physical line that continues it
     bool first = true;
     int line_notices = 0;
     NameCounts no_field;  // properties the record has no field for
@@ -88,20 +114,14 @@ bool read_physical(Reader* r, std::string* out, bool* too_long, bool* binary) {
     return true;
 }
 
-bool fill_next(Reader* r) {
-    if (r->has_next) return true;
-    r->has_next = read_physical(r, &r->next, &r->next_long, &r->next_binary);
-    r->next_line = r->line_no;
-    return r->has_next;
-}
-
-// The end of the name and parameters: the first colon outside double quotes.
-size_t value_colon(std::string_view line) {
+// The end of the name and parameters: the first colon from "from" on outside
+// double quotes.
+size_t value_colon(std::string_view line, size_t from = 0) {
     // Nearly always there is no quote before the first colon.
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos || std::memchr(line.data(), '"', colon) == nullptr) return colon;
+    const size_t colon = line.find(':', from);
+    if (colon == std::string::npos || std::memchr(line.data() + from, '"', colon - from) == nullptr) return colon;
     bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
+    for (size_t i = from; i < line.size(); ++i) {
         const char c = line[i];
         if (c == '"') quoted = !quoted;
         else if (c == '\\' && quoted && i + 1 < line.size()) ++i;
@@ -119,33 +139,55 @@ bool is_quoted_printable(std::string_view line) {
     return false;
 }
 
-// One unfolded line; false at the end of the input.
-bool next_logical(Reader* r, std::string* line, long* line_no, bool* too_long, bool* binary) {
-    if (!fill_next(r)) return false;
-    line->swap(r->next);  // both keep their buffers for the lines to come
-    *too_long = r->next_long;
-    *binary = r->next_binary;
-    *line_no = r->next_line;
-    r->has_next = false;
-    const auto append = [&](const std::string& text, size_t from) {
-        if (line->size() + (text.size() - from) > kVcardMaxLine) *too_long = true;
-        else line->append(text, from, std::string::npos);
-        *too_long = *too_long || r->next_long;
-        *binary = *binary || r->next_binary;
+// One unfolded line, a view into the input's buffer or into r->line; false at the
+// end of the input.
+bool next_logical(Reader* r, std::string_view* line, long* line_no, bool* too_long, bool* binary) {
+    ByteSource* in = r->in;
+    if (!r->first && in->backs == 0 && (in->pos < in->size || source_fill(in))) {
+        // Whole in the buffer, with the byte after it there to tell that it goes on
+        // in no fold.
+        const char* start = reinterpret_cast<const char*>(in->data + in->pos);
+        const size_t left = in->size - in->pos;
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', left));
+        if (lf != nullptr && lf + 1 < start + left && static_cast<size_t>(lf - start) <= kVcardMaxLine &&
+            lf[1] != ' ' && lf[1] != '\t') {
+            const size_t raw = static_cast<size_t>(lf - start);
+            const size_t n = raw > 0 && start[raw - 1] == '\r' ? raw - 1 : raw;
+            const std::string_view text(start, n);
+            if (n == 0 || text.back() != '=' || !is_quoted_printable(text)) {
+                in->pos += raw + 1;
+                *line_no = ++r->line_no;
+                *line = text;
+                *too_long = false;
+                *binary = in->nul && std::memchr(start, 0, raw) != nullptr;
+                return true;
+            }
+        }
+    }
+    std::string& whole = r->line;
+    if (!read_physical(r, &whole, too_long, binary)) return false;
+    *line_no = r->line_no;
+    bool more_long = false, more_binary = false;
+    const auto append = [&](size_t from) {
+        if (whole.size() + (r->more.size() - from) > kVcardMaxLine) *too_long = true;
+        else whole.append(r->more, from, std::string::npos);
+        *too_long = *too_long || more_long;
+        *binary = *binary || more_binary;
     };
     for (;;) {
-        const bool soft_break = !line->empty() && line->back() == '=' && is_quoted_printable(*line);
-        if (!fill_next(r)) break;
+        const bool soft_break = !whole.empty() && whole.back() == '=' && is_quoted_printable(whole);
+        const int c = source_next_byte(in);
+        if (c < 0) break;
+        if (!soft_break && c != ' ' && c != '\t') break;
+        read_physical(r, &r->more, &more_long, &more_binary);
         if (soft_break) {
-            line->pop_back();
-            append(r->next, 0);
-        } else if (!r->next.empty() && (r->next[0] == ' ' || r->next[0] == '\t')) {
-            append(r->next, 1);
+            whole.pop_back();
+            append(0);
         } else {
-            break;
+            append(1);
         }
-        r->has_next = false;
     }
+    *line = whole;
     return true;
 }
 
@@ -162,27 +204,97 @@ struct NameChars {
 };
 constexpr NameChars kNameChars;
 
-// The parameters of the text from the first ';' to the colon, walked once: segments
-// at unquoted semicolons, values at unquoted commas.
 // The parameters of a line, kept from line to line so that their buffers are used
 // again.
 struct Params {
     std::vector<Param> items;
     size_t count = 0;
+    // The values that had quotes or escapes, unquoted. It is given room for the whole
+    // text of the parameters before a line is read, so that it never moves while the
+    // views into it are in use.
+    std::string decoded;
     const Param* begin() const { return items.data(); }
     const Param* end() const { return items.data() + count; }
-    // The next one, emptied.
-    Param& add() {
+    Param& add(Key key) {
         if (items.size() <= count) items.emplace_back();
         Param& p = items[count++];
-        p.key.clear();
-        p.value.clear();
+        p.key = key;
+        p.value = std::string_view();
         return p;
     }
 };
 
+// A bare parameter value of 2.1, a type or an encoding.
+void add_bare(std::string_view segment, Params* params) {
+    const std::string_view v = trim_view(segment);
+    const bool encoding = iequals(v, "quoted-printable") || iequals(v, "base64") || iequals(v, "b") ||
+                          iequals(v, "8bit") || iequals(v, "7bit");
+    params->add(encoding ? Key::encoding : Key::type).value = v;
+}
+
+// Whether the byte has a meaning inside a parameter's value.
+bool value_special(char c) { return c == ',' || c == '"' || c == '^' || c == '\\'; }
+
+// The values of one parameter: [from, end) of head, split at its commas (every comma
+// of TYPE, commas outside quotes for any other key), unquoted and unescaped.
+void parse_values(std::string_view head, size_t from, size_t end, Key key, Params* params) {
+    const bool list = key == Key::type;
+    size_t k = from;
+    // Nearly always: no quote, caret or backslash, each value a view into the line.
+    while (k < end && head[k] != '"' && head[k] != '^' && head[k] != '\\') {
+        size_t comma = k;
+        while (comma < end && head[comma] != ',' && head[comma] != '"' && head[comma] != '^' && head[comma] != '\\')
+            ++comma;
+        if (comma < end && head[comma] != ',') break;  // the rest has quotes or escapes
+        params->add(key).value = head.substr(k, comma - k);
+        if (comma == end) return;
+        k = comma + 1;
+        if (k == end) {
+            params->add(key);  // a comma at the end leaves an empty value
+            return;
+        }
+    }
+    std::string& out = params->decoded;
+    size_t start = out.size();
+    Param* param = &params->add(key);
+    const auto finish = [&]() { param->value = std::string_view(out.data() + start, out.size() - start); };
+    bool in_quotes = false;
+    for (; k < end; ++k) {
+        // The characters up to the next one that means something go in at once.
+        size_t run = k;
+        while (run < end && !value_special(head[run])) ++run;
+        if (run > k) {
+            out.append(head.data() + k, run - k);
+            k = run;
+            if (k == end) break;
+        }
+        const char c = head[k];
+        if (c == ',' && (!in_quotes || list)) {
+            finish();
+            start = out.size();
+            param = &params->add(key);
+            continue;
+        }
+        if (c == '"') {
+            in_quotes = !in_quotes;
+        } else if (c == '^' && k + 1 < end && (head[k + 1] == 'n' || head[k + 1] == '^' || head[k + 1] == '\'')) {
+            const char e = head[++k];
+            out.push_back(e == 'n' ? '\n' : e == '^' ? '^' : '"');
+        } else if (c == '\\' && k + 1 < end) {
+            out.push_back(head[++k]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    finish();
+}
+
+// The parameters of the text from the first ';' to the colon, walked once: segments
+// at unquoted semicolons, values at unquoted commas.
 void parse_params(std::string_view head, Params* params) {
     params->count = 0;
+    params->decoded.clear();
+    params->decoded.reserve(head.size());
     const size_t n = head.size();
     // Nearly always there is neither a quote nor a backslash: segments end at the next
     // ';', their value begins after the first '='.
@@ -212,50 +324,49 @@ void parse_params(std::string_view head, Params* params) {
         if (end == start) continue;
         if (eq == std::string::npos) {
             // vCard 2.1 writes bare values: TEL;WORK;FAX, NOTE;QUOTED-PRINTABLE.
-            Param& p = params->add();
-            p.value = trim_view(head.substr(start, end - start));
-            for (char& c : p.value)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            const std::string& v = p.value;
-            const bool encoding = v == "quoted-printable" || v == "base64" || v == "b" || v == "8bit" || v == "7bit";
-            p.key = encoding ? "ENCODING" : "TYPE";
+            add_bare(head.substr(start, end - start), params);
             continue;
         }
-        std::string key(trim_view(head.substr(start, eq - start)));
-        for (char& c : key)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        // Every type of a list is a value of its own, also in quotes (TYPE="work,voice").
-        const bool list = key_is(key, "TYPE");
-        Param* param = &params->add();
-        param->key = key;
-        std::string* value = &param->value;
-        bool in_quotes = false;
-        for (size_t k = eq + 1; k < end; ++k) {
-            // The characters up to the next one that means something go in at once.
-            size_t run = k;
-            while (run < end && head[run] != ',' && head[run] != '"' && head[run] != '^' && head[run] != '\\') ++run;
-            if (run > k) {
-                value->append(head.data() + k, run - k);
-                k = run;
-                if (k == end) break;
+        parse_values(head, eq + 1, end, key_of(trim_view(head.substr(start, eq - start))), params);
+    }
+}
+
+// The parameters from the ';' at "from" to the colon, as parse_params reads them,
+// for the parameters nearly every line has: no quote, caret, backslash, nor a comma
+// in a bare value. Sets *colon and returns true; false (with nothing to rely on in
+// *params) for any other line, which parse_params reads.
+bool parse_plain_params(std::string_view line, size_t from, Params* params, size_t* colon) {
+    params->count = 0;
+    const size_t n = line.size();
+    size_t i = from;
+    for (;;) {
+        const size_t start = ++i;  // after the ';'
+        for (; i < n; ++i) {
+            const char c = line[i];
+            if (c == ';' || c == ':' || c == '=') break;
+            if (c == '"' || c == '\\' || c == '^' || c == ',') return false;
+        }
+        if (i == n) return false;
+        if (line[i] != '=') {
+            if (i > start) add_bare(line.substr(start, i - start), params);
+        } else {
+            const Key key = key_of(trim_view(line.substr(start, i - start)));
+            size_t value_start = ++i;
+            for (; i < n; ++i) {
+                const char c = line[i];
+                if (c == ',' || c == ';' || c == ':') {
+                    params->add(key).value = line.substr(value_start, i - value_start);
+                    if (c != ',') break;
+                    value_start = i + 1;
+                } else if (c == '"' || c == '\\' || c == '^') {
+                    return false;
+                }
             }
-            const char c = head[k];
-            if (c == ',' && (!in_quotes || list)) {
-                param = &params->add();
-                param->key = key;
-                value = &param->value;
-                continue;
-            }
-            if (c == '"') {
-                in_quotes = !in_quotes;
-            } else if (c == '^' && k + 1 < end && (head[k + 1] == 'n' || head[k + 1] == '^' || head[k + 1] == '\'')) {
-                const char e = head[++k];
-                value->push_back(e == 'n' ? '\n' : e == '^' ? '^' : '"');
-            } else if (c == '\\' && k + 1 < end) {
-                value->push_back(head[++k]);
-            } else {
-                value->push_back(c);
-            }
+            if (i == n) return false;
+        }
+        if (line[i] == ':') {
+            *colon = i;
+            return true;
         }
     }
 }
@@ -277,19 +388,6 @@ bool is_ascii(std::string_view text) {
     return (any & 0x8080808080808080ull) == 0;
 }
 
-template <size_t N>
-bool has_param(const Params& params, const char (&key)[N], const char* value) {
-    for (const Param& p : params)
-        if (key_is(p.key, key) && iequals(p.value, value)) return true;
-    return false;
-}
-
-template <size_t N>
-const Param* find_param(const Params& params, const char (&key)[N]) {
-    for (const Param& p : params)
-        if (key_is(p.key, key)) return &p;
-    return nullptr;
-}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -328,8 +426,15 @@ void assign_text(std::string* out, std::string_view text) {
     size_t first = 0, last = text.size();
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
+    size_t escape = first;
+    while (escape < last && text[escape] != '\\') ++escape;
     out->clear();
-    for (size_t i = first; i < last; ++i) {
+    if (escape == last) {
+        out->append(text.data() + first, last - first);
+        return;
+    }
+    out->append(text.data() + first, escape - first);
+    for (size_t i = escape; i < last; ++i) {
         // The characters up to the next backslash go in at once.
         const size_t run = text.find('\\', i);
         const size_t stop = run == std::string_view::npos || run > last ? last : run;
@@ -348,70 +453,74 @@ void assign_text(std::string* out, std::string_view text) {
     while (!out->empty() && blank(out->back())) out->pop_back();  // an escaped line break at the end
 }
 
-std::string unescape(std::string_view text) {
-    if (text.find('\\') == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
+// Resolves the text escapes into *out.
+void unescape_into(std::string* out, std::string_view text) {
+    out->clear();
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
             const char e = text[++i];
-            out.push_back(e == 'n' || e == 'N' ? '\n' : e);
+            out->push_back(e == 'n' || e == 'N' ? '\n' : e);
         } else {
-            out.push_back(text[i]);
+            out->push_back(text[i]);
         }
     }
-    return out;
 }
 
-// The parts of a structured value, kept from line to line so that their buffers
-// are used again.
+// The parts of a structured value: views into the value, or into the parts' own
+// buffer when the value has escapes (given room for the whole value first, so that
+// it never moves under the views).
 struct Parts {
-    std::vector<std::string> items;
+    std::vector<std::string_view> items;
     size_t count = 0;
+    std::string decoded;
+    void add(std::string_view part) {
+        if (items.size() <= count) items.emplace_back();
+        items[count++] = part;
+    }
 };
 
 // Splits a structured value at unescaped separators, each part unescaped on the way.
 void split_value(std::string_view text, char separator, Parts* parts) {
     parts->count = 0;
-    const auto next = [&]() -> std::string& {
-        if (parts->items.size() <= parts->count) parts->items.emplace_back();
-        std::string& item = parts->items[parts->count++];
-        item.clear();
-        return item;
-    };
-    std::string* current = &next();
     const size_t n = text.size();
     // Nearly every value has no backslash: split at the separators only.
-    if (std::memchr(text.data(), '\\', n) == nullptr) {
-        size_t i = 0;
-        for (const char* sep; (sep = static_cast<const char*>(std::memchr(text.data() + i, separator, n - i))) != nullptr;) {
-            const size_t at = static_cast<size_t>(sep - text.data());
-            current->append(text.data() + i, at - i);
-            current = &next();
-            i = at + 1;
+    size_t from = 0, at = 0;
+    for (; at < n && text[at] != '\\'; ++at)
+        if (text[at] == separator) {
+            parts->add(text.substr(from, at - from));
+            from = at + 1;
         }
-        current->append(text.data() + i, n - i);
+    if (at == n) {
+        parts->add(text.substr(from));
         return;
     }
+    parts->count = 0;  // a backslash: split again, unescaping
+    std::string& out = parts->decoded;
+    out.clear();
+    out.reserve(n);
+    size_t start = 0;
+    const auto finish = [&]() { parts->add(std::string_view(out.data() + start, out.size() - start)); };
     for (size_t i = 0; i < n; ++i) {
         // The characters up to the next separator or backslash go in at once.
         size_t run = i;
         while (run < n && text[run] != separator && text[run] != '\\') ++run;
         if (run > i) {
-            current->append(text.data() + i, run - i);
+            out.append(text.data() + i, run - i);
             i = run;
             if (i == n) break;
         }
         const char c = text[i];
         if (c == '\\' && i + 1 < text.size()) {
             const char e = text[++i];
-            current->push_back(e == 'n' || e == 'N' ? '\n' : e);
+            out.push_back(e == 'n' || e == 'N' ? '\n' : e);
         } else if (c == separator) {
-            current = &next();
+            finish();
+            start = out.size();
         } else {
-            current->push_back(c);
+            out.push_back(c);
         }
     }
+    finish();
 }
 
 // Sets *out to component i, keeping its buffer.
@@ -420,9 +529,11 @@ void take_component(std::string* out, const Parts& parts, size_t i) {
         out->clear();
         return;
     }
-    out->assign(trim_view(parts.items[i]));
+    const std::string_view part = trim_view(parts.items[i]);
+    out->clear();
+    out->append(part.data(), part.size());
     // A list inside a component (4.0: "Mary,Ann") reads as words.
-    if (out->find(',') == std::string::npos) return;
+    if (part.find(',') == std::string_view::npos) return;
     for (char& c : *out)
         if (c == ',') c = ' ';
     out->assign(trim_view(*out));
@@ -431,8 +542,8 @@ void take_component(std::string* out, const Parts& parts, size_t i) {
 char kind_from_types(const Params& params) {
     bool fax = false, pager = false, car = false, work = false, home = false;
     for (const Param& p : params) {
-        if (!key_is(p.key, "TYPE")) continue;
-        const std::string& v = p.value;
+        if (p.key != Key::type) continue;
+        const std::string_view v = p.value;
         // By length first: most types are none of these.
         switch (v.size()) {
         case 3:
@@ -463,27 +574,29 @@ char kind_from_types(const Params& params) {
 }
 
 bool is_pref(const Params& params) {
-    return has_param(params, "TYPE", "pref") || find_param(params, "PREF") != nullptr;
+    for (const Param& p : params)
+        if (p.key == Key::pref || (p.key == Key::type && iequals(p.value, "pref"))) return true;
+    return false;
 }
 
-// A tel: URI or a plain number; an extension is kept after an "x".
-std::string phone_value(const std::string& value) {
+// A tel: URI or a plain number (escapes resolved) into *out; an extension is kept
+// after an "x".
+void phone_value(std::string_view value, std::string* out) {
     std::string_view plain = trim_view(value);
     if (plain.size() >= 4 && iequals(plain.substr(0, 4), "tel:")) plain.remove_prefix(4);
-    if (plain.find(';') == std::string_view::npos) return std::string(plain);
-    std::string v(plain);
-    const size_t semi = v.find(';');
-    if (semi != std::string::npos) {
-        std::string rest = lower(v.substr(semi + 1));
-        v = v.substr(0, semi);
-        const size_t ext = rest.find("ext=");
-        if (ext != std::string::npos) {
-            std::string number = rest.substr(ext + 4);
-            number = number.substr(0, number.find(';'));
-            v += " x" + number;
-        }
+    const size_t semi = plain.find(';');
+    if (semi == std::string_view::npos) {
+        out->assign(plain);
+        return;
     }
-    return v;
+    const std::string rest = lower(plain.substr(semi + 1));
+    out->assign(plain.substr(0, semi));
+    const size_t ext = rest.find("ext=");
+    if (ext != std::string::npos) {
+        std::string number = rest.substr(ext + 4);
+        number = number.substr(0, number.find(';'));
+        *out += " x" + number;
+    }
 }
 
 // Whether the name is one of the list, told by the length first.
@@ -510,28 +623,34 @@ bool has_no_field(const std::string& name) {
 // The properties that fill a contact, known by their upper-case names.
 enum class Prop { n, fn, org, title, categories, note, adr, tel, kind, show_as, begin, end, version, bookkeeping, other };
 
+// Whether the upper-case name is the one given.
+template <size_t N>
+bool name_is(const std::string& name, const char (&given)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), given, N - 1) == 0;
+}
+
 Prop prop_of(const std::string& name) {
     switch (name.size()) {
     case 1: return name[0] == 'N' ? Prop::n : Prop::other;
-    case 2: return key_is(name, "FN") ? Prop::fn : Prop::other;
+    case 2: return name_is(name, "FN") ? Prop::fn : Prop::other;
     case 3:
-        if (key_is(name, "ORG")) return Prop::org;
-        if (key_is(name, "ADR")) return Prop::adr;
-        if (key_is(name, "TEL")) return Prop::tel;
-        if (key_is(name, "END")) return Prop::end;
-        if (key_is(name, "UID") || key_is(name, "REV")) return Prop::bookkeeping;
+        if (name_is(name, "ORG")) return Prop::org;
+        if (name_is(name, "ADR")) return Prop::adr;
+        if (name_is(name, "TEL")) return Prop::tel;
+        if (name_is(name, "END")) return Prop::end;
+        if (name_is(name, "UID") || name_is(name, "REV")) return Prop::bookkeeping;
         return Prop::other;
     case 4:
-        if (key_is(name, "NOTE")) return Prop::note;
-        if (key_is(name, "KIND")) return Prop::kind;
+        if (name_is(name, "NOTE")) return Prop::note;
+        if (name_is(name, "KIND")) return Prop::kind;
         return Prop::other;
     case 5:
-        if (key_is(name, "TITLE")) return Prop::title;
-        if (key_is(name, "BEGIN")) return Prop::begin;
+        if (name_is(name, "TITLE")) return Prop::title;
+        if (name_is(name, "BEGIN")) return Prop::begin;
         return Prop::other;
-    case 7: return key_is(name, "VERSION") ? Prop::version : Prop::other;
-    case 10: return key_is(name, "CATEGORIES") ? Prop::categories : Prop::other;
-    case 10 + 1: return key_is(name, "X-ABSHOWAS") ? Prop::show_as : Prop::other;
+    case 7: return name_is(name, "VERSION") ? Prop::version : Prop::other;
+    case 10: return name_is(name, "CATEGORIES") ? Prop::categories : Prop::other;
+    case 10 + 1: return name_is(name, "X-ABSHOWAS") ? Prop::show_as : Prop::other;
     default: return Prop::other;
     }
 }
@@ -593,7 +712,7 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         split_value(value, ';', &parts);
         c.org.assign(trim_view(parts.items[0]));
         for (size_t i = 1; i < parts.count; ++i) {
-            const std::string unit = trim(parts.items[i]);
+            const std::string_view unit = trim_view(parts.items[i]);
             if (unit.empty()) continue;
             if (!c.department.empty()) c.department += ", ";
             c.department += unit;
@@ -603,11 +722,15 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
     } else if (prop == Prop::categories) {
         split_value(value, ',', &parts);
         for (size_t i = 0; i < parts.count; ++i)
-            if (!trim(parts.items[i]).empty()) c.categories.push_back(trim(parts.items[i]));
+            if (!trim_view(parts.items[i]).empty()) c.categories.emplace_back(trim_view(parts.items[i]));
     } else if (prop == Prop::note) {
-        static std::string note;
-        assign_text(&note, value);
-        if (!note.empty()) c.note += (c.note.empty() ? "" : " ") + note;
+        if (c.note.empty()) {
+            assign_text(&c.note, value);
+        } else {
+            static std::string note;
+            assign_text(&note, value);
+            if (!note.empty()) c.note.append(" ").append(note);
+        }
     } else if (prop == Prop::adr) {
         split_value(value, ';', &parts);
         ContactAddress& a = add_entry(&c.addresses, &card->spare_addresses);
@@ -621,10 +744,15 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         take_component(&a.country, parts, 6);
         a.pref = is_pref(params);
     } else if (prop == Prop::tel) {
-        std::string number = phone_value(unescape(value));
+        static std::string unescaped, number;
+        if (std::memchr(value.data(), '\\', value.size()) != nullptr) {
+            unescape_into(&unescaped, value);
+            value = unescaped;
+        }
+        phone_value(value, &number);
         if (!number.empty()) {
             ContactPhone& p = add_entry(&c.phones, &card->spare_phones);
-            p.number.swap(number);
+            p.number.assign(number);
             p.kind = kind_from_types(params);
             p.pref = is_pref(params);
         }
@@ -676,8 +804,8 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
     r.sink = sink;
     Card card;
     bool seen_card = false;
-    std::string line, name, scratch;
-    std::string_view value;
+    std::string name, scratch;
+    std::string_view line, value;
     Params params;
     long line_no = 0;
     bool too_long = false, binary = false;
@@ -685,26 +813,64 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         size_t first = 0;
         while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
         if (first == line.size()) continue;
-        const size_t colon = value_colon(line);
-        const size_t head_end = colon == std::string::npos ? line.size() : colon;
-        size_t name_end = line.find(';');
-        if (name_end > head_end) name_end = head_end;
-        // The name without its group (item1.TEL) and blanks, in upper case.
-        size_t name_start = line.rfind('.', name_end == 0 ? 0 : name_end - 1);
-        name_start = name_start == std::string::npos || name_start >= name_end ? 0 : name_start + 1;
-        while (name_start < name_end && (line[name_start] == ' ' || line[name_start] == '\t')) ++name_start;
-        size_t name_stop = name_end;
-        while (name_stop > name_start && (line[name_stop - 1] == ' ' || line[name_stop - 1] == '\t')) --name_stop;
-        name.assign(line, name_start, name_stop - name_start);
-        // Upper-cased, and told on the way whether it is a valid name.
-        bool name_valid = !name.empty();
-        for (char& c : name) {
-            const char upper = kNameChars.upper[static_cast<unsigned char>(c)];
-            name_valid = name_valid && upper != 0;
-            if (upper != 0) c = upper;
+        // Nearly always the name is letters, digits and '-' from the start of the line
+        // to a ';' or ':', and the parameters are plain.
+        char upper[16];
+        size_t name_end = 0;
+        for (char u; name_end < sizeof upper && name_end < line.size() &&
+                     (u = kNameChars.upper[static_cast<unsigned char>(line[name_end])]) != 0;)
+            upper[name_end++] = u;
+        size_t colon = std::string::npos;
+        bool name_valid = false, params_read = false;
+        if (name_end > 0 && name_end < sizeof upper && name_end < line.size() &&
+            (line[name_end] == ':' || line[name_end] == ';')) {
+            name.assign(upper, name_end);
+            name_valid = true;
+            if (line[name_end] == ':') {
+                colon = name_end;
+                params.count = 0;
+                params_read = true;
+            } else {
+                params_read = parse_plain_params(line, name_end, &params, &colon);
+                if (!params_read) colon = value_colon(line, name_end);
+            }
+        } else {
+            // The name ends at the first ';' or ':'; the group before it ends at its
+            // last '.'. One walk finds both when the name has no quote, as a valid one
+            // has none.
+            name_end = 0;
+            size_t dot = std::string::npos;
+            bool quote = false;
+            for (; name_end < line.size(); ++name_end) {
+                const char c = line[name_end];
+                if (c == ';' || c == ':') break;
+                if (c == '.') dot = name_end;
+                else if (c == '"') quote = true;
+            }
+            if (quote || name_end == line.size()) {
+                colon = value_colon(line);
+                name_end = std::min(line.find(';'), colon == std::string::npos ? line.size() : colon);
+                dot = line.rfind('.', name_end == 0 ? 0 : name_end - 1);
+            } else {
+                colon = line[name_end] == ':' ? name_end : value_colon(line, name_end);
+            }
+            // The name without its group (item1.TEL) and blanks, in upper case.
+            size_t name_start = dot == std::string::npos || dot >= name_end ? 0 : dot + 1;
+            while (name_start < name_end && (line[name_start] == ' ' || line[name_start] == '\t')) ++name_start;
+            size_t name_stop = name_end;
+            while (name_stop > name_start && (line[name_stop - 1] == ' ' || line[name_stop - 1] == '\t')) --name_stop;
+            name.assign(line.substr(name_start, name_stop - name_start));
+            // Upper-cased, and told on the way whether it is a valid name.
+            name_valid = !name.empty();
+            for (char& c : name) {
+                const char u = kNameChars.upper[static_cast<unsigned char>(c)];
+                name_valid = name_valid && u != 0;
+                if (u != 0) c = u;
+            }
         }
+        const size_t head_end = colon == std::string::npos ? line.size() : colon;
         if (colon == std::string::npos) value = std::string_view();
-        else value = std::string_view(line).substr(colon + 1);
+        else value = line.substr(colon + 1);
         const Prop prop = prop_of(name);
 
     if (!seen_card) {
@@ -734,15 +900,17 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             continue;
         }
         if (colon == std::string::npos || !name_valid) {
-            std::string shown = line.substr(0, 40);
+            std::string shown(line.substr(0, 40));
             for (char& c : shown)
                 if (static_cast<unsigned char>(c) < 0x20) c = ' ';
             notice(&r, line_no, "malformed line skipped: " + shown);
             continue;
         }
         // Most lines have no parameters at all.
-        if (head_end > name_end) parse_params(std::string_view(line).substr(name_end, head_end - name_end), &params);
-        else params.count = 0;
+        if (!params_read) {
+            if (head_end > name_end) parse_params(line.substr(name_end, head_end - name_end), &params);
+            else params.count = 0;
+        }
         if (too_long) {
             notice(&r, line_no, name + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
             continue;
@@ -757,12 +925,12 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         bool base64 = false, quoted_printable = false;
         const Param* charset_param = nullptr;
         for (const Param& p : params) {
-            if (key_is(p.key, "ENCODING")) {
+            if (p.key == Key::encoding) {
                 base64 = base64 || iequals(p.value, "base64") || iequals(p.value, "b");
                 quoted_printable = quoted_printable || iequals(p.value, "quoted-printable");
-            } else if (key_is(p.key, "VALUE")) {
+            } else if (p.key == Key::value) {
                 base64 = base64 || iequals(p.value, "binary");
-            } else if (key_is(p.key, "CHARSET")) {
+            } else if (p.key == Key::charset) {
                 charset_param = &p;
             }
         }
@@ -778,9 +946,9 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         }
         Charset charset = Charset::unknown;
         if (const Param* p = charset_param) {
-            charset = charset_from_name(p->value);
+            charset = charset_from_name(std::string(p->value));
             if (charset == Charset::unknown)
-                notice(&r, line_no, "unknown character set " + p->value.substr(0, 20) + " in " + name);
+                notice(&r, line_no, "unknown character set " + std::string(p->value.substr(0, 20)) + " in " + name);
         }
         if (!is_ascii(value)) {
             std::string converted = to_utf8(std::string(value), charset);
