@@ -380,11 +380,9 @@ bool is_ascii(std::string_view text) {
         std::memcpy(&word, text.data() + i, 8);
         any |= word;
     }
-    if (i < text.size()) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, text.size() - i);
-        any |= word;
-    }
+    // The last bytes one by one: a word put together by a short copy would be read
+    // back before the copy's bytes reach it.
+    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
     return (any & 0x8080808080808080ull) == 0;
 }
 
@@ -745,7 +743,7 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         a.pref = is_pref(params);
     } else if (prop == Prop::tel) {
         static std::string unescaped, number;
-        if (std::memchr(value.data(), '\\', value.size()) != nullptr) {
+        if (value.find('\\') != std::string_view::npos) {
             unescape_into(&unescaped, value);
             value = unescaped;
         }

@@ -107,7 +107,13 @@ void mouse_off() {
 
 // The terminal's capabilities as the update planner needs them, what it knows of the
 // terminal's cursor and pen, and the bytes of the update being built.
-RenderCaps g_caps;
+// Made at its first use and kept to the end: its thousands of strings are of no use
+// to the shell commands, which never open the screen, and would cost each of them
+// their construction at start-up and their destruction at the end.
+RenderCaps& term_caps() {
+    static RenderCaps* const caps = new RenderCaps;
+    return *caps;
+}
 TermState g_term;
 std::string g_out;
 // sgr0 and the original colours, kept as plain bytes for the signal handlers.
@@ -159,7 +165,7 @@ bool newline_returns() {
 // terminal, rounded towards the top left. When the place changes, the absolute
 // motions are expanded anew.
 void take_size() {
-    RenderCaps& caps = g_caps;
+    RenderCaps& caps = term_caps();
     caps.term_rows = LINES;
     caps.term_cols = COLS;
     const int row_offset = LINES > kScreenRows ? (LINES - kScreenRows) / 2 : 0;
@@ -173,18 +179,18 @@ void take_size() {
     caps.vpa.reset(caps.vpa.expand);
 }
 
-// Fills g_caps from terminfo for the terminal's present size and line modes.
+// Fills term_caps() from terminfo for the terminal's present size and line modes.
 void load_caps() {
-    RenderCaps& caps = g_caps;
+    RenderCaps& caps = term_caps();
     for (auto& row : caps.cup_ready)
         for (bool& ready : row) ready = false;
     caps.cup_expand = [](int row, int col) {
-        return expand_with(cursor_address, row - 1 + g_caps.row_offset, col - 1 + g_caps.col_offset);
+        return expand_with(cursor_address, row - 1 + term_caps().row_offset, col - 1 + term_caps().col_offset);
     };
-    caps.hpa.reset([](int c) { return expand_with(column_address, c - 1 + g_caps.col_offset); });
+    caps.hpa.reset([](int c) { return expand_with(column_address, c - 1 + term_caps().col_offset); });
     caps.cuf.reset([](int n) { return expand_with(parm_right_cursor, n); });
     caps.cub.reset([](int n) { return expand_with(parm_left_cursor, n); });
-    caps.vpa.reset([](int r) { return expand_with(row_address, r - 1 + g_caps.row_offset); });
+    caps.vpa.reset([](int r) { return expand_with(row_address, r - 1 + term_caps().row_offset); });
     caps.cud.reset([](int n) { return expand_with(parm_down_cursor, n); });
     caps.cuu.reset([](int n) { return expand_with(parm_up_cursor, n); });
     caps.cuf1 = expand(cursor_right);
@@ -322,8 +328,8 @@ bool queue_empty() { return g_queue.empty(); }
 void queue_click(const MouseReport& report) {
     if (g_too_small) return;
     MouseReport at = report;
-    at.row -= g_caps.row_offset;
-    at.col -= g_caps.col_offset;
+    at.row -= term_caps().row_offset;
+    at.col -= term_caps().col_offset;
     uint8_t keys[kMaxClickKeys];
     const int count = platform_click_keys(at, keys, kMaxClickKeys);
     for (int i = 0; i < count; ++i) g_queue.push_back(keys[i]);
@@ -609,7 +615,7 @@ void platform_flush() {
     // The cursor goes out of sight before the drawing and comes back after it.
     if (!visible) show_cursor_shape();
     g_out.clear();
-    render_update(g_caps, g_shown_valid ? g_shown : nullptr, g_cells, place, g_cursor_row, g_cursor_col, &g_term,
+    render_update(term_caps(), g_shown_valid ? g_shown : nullptr, g_cells, place, g_cursor_row, g_cursor_col, &g_term,
                   &g_out);
     std::memcpy(g_shown, g_cells, sizeof g_cells);
     g_shown_valid = true;
