@@ -331,6 +331,22 @@ void parse_params(std::string_view head, Params* params) {
     }
 }
 
+// What each byte is to the walk of plain parameters.
+enum ParamChar : uint8_t { kPlain, kSemicolon, kColon, kEquals, kComma, kQuoting };
+struct ParamChars {
+    uint8_t of[256];
+    constexpr ParamChars() : of() {
+        of[static_cast<int>(';')] = kSemicolon;
+        of[static_cast<int>(':')] = kColon;
+        of[static_cast<int>('=')] = kEquals;
+        of[static_cast<int>(',')] = kComma;
+        of[static_cast<int>('"')] = kQuoting;
+        of[static_cast<int>('\\')] = kQuoting;
+        of[static_cast<int>('^')] = kQuoting;
+    }
+};
+constexpr ParamChars kParamChars;
+
 // The parameters from the ';' at "from" to the colon, as parse_params reads them,
 // for the parameters nearly every line has: no quote, caret, backslash, nor a comma
 // in a bare value. Sets *colon and returns true; false (with nothing to rely on in
@@ -341,26 +357,21 @@ bool parse_plain_params(std::string_view line, size_t from, Params* params, size
     size_t i = from;
     for (;;) {
         const size_t start = ++i;  // after the ';'
-        for (; i < n; ++i) {
-            const char c = line[i];
-            if (c == ';' || c == ':' || c == '=') break;
-            if (c == '"' || c == '\\' || c == '^' || c == ',') return false;
-        }
-        if (i == n) return false;
+        uint8_t t = kPlain;
+        while (i < n && (t = kParamChars.of[static_cast<unsigned char>(line[i])]) == kPlain) ++i;
+        if (i == n || t == kComma || t == kQuoting) return false;
         if (line[i] != '=') {
             if (i > start) add_bare(line.substr(start, i - start), params);
         } else {
             const Key key = key_of(trim_view(line.substr(start, i - start)));
             size_t value_start = ++i;
             for (; i < n; ++i) {
-                const char c = line[i];
-                if (c == ',' || c == ';' || c == ':') {
-                    params->add(key).value = line.substr(value_start, i - value_start);
-                    if (c != ',') break;
-                    value_start = i + 1;
-                } else if (c == '"' || c == '\\' || c == '^') {
-                    return false;
-                }
+                t = kParamChars.of[static_cast<unsigned char>(line[i])];
+                if (t == kPlain || t == kEquals) continue;
+                if (t == kQuoting) return false;
+                params->add(key).value = line.substr(value_start, i - value_start);
+                if (t != kComma) break;
+                value_start = i + 1;
             }
             if (i == n) return false;
         }
@@ -531,7 +542,9 @@ void take_component(std::string* out, const Parts& parts, size_t i) {
     out->clear();
     out->append(part.data(), part.size());
     // A list inside a component (4.0: "Mary,Ann") reads as words.
-    if (part.find(',') == std::string_view::npos) return;
+    bool list = false;
+    for (const char c : part) list |= c == ',';
+    if (!list) return;
     for (char& c : *out)
         if (c == ',') c = ' ';
     out->assign(trim_view(*out));
@@ -653,29 +666,50 @@ Prop prop_of(const std::string& name) {
     }
 }
 
+// A name of up to eight characters packed into a word, its first character lowest.
+constexpr uint64_t packed_name(std::string_view name) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < name.size() && i < 8; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+    return word;
+}
+
+// prop_of for a name of up to eight upper-case characters, packed.
+Prop prop_of_packed(uint64_t word) {
+    switch (word) {
+    case packed_name("N"): return Prop::n;
+    case packed_name("FN"): return Prop::fn;
+    case packed_name("ORG"): return Prop::org;
+    case packed_name("ADR"): return Prop::adr;
+    case packed_name("TEL"): return Prop::tel;
+    case packed_name("END"): return Prop::end;
+    case packed_name("UID"):
+    case packed_name("REV"): return Prop::bookkeeping;
+    case packed_name("NOTE"): return Prop::note;
+    case packed_name("KIND"): return Prop::kind;
+    case packed_name("TITLE"): return Prop::title;
+    case packed_name("BEGIN"): return Prop::begin;
+    case packed_name("VERSION"): return Prop::version;
+    default: return Prop::other;
+    }
+}
+
 struct Card {
     Contact contact;
     bool open = false;
     int version = 0;  // 21, 30, 40 once VERSION is read
-    // The addresses and numbers of earlier cards, kept with their buffers for the
-    // cards to come.
-    std::vector<ContactAddress> spare_addresses;
-    std::vector<ContactPhone> spare_phones;
+    // How many of the contact's addresses and numbers this card has filled: the
+    // entries after them are those of earlier cards, kept with their buffers for the
+    // cards to come, and cut off before the contact is passed on.
+    size_t addresses = 0;
+    size_t phones = 0;
 };
 
-// An empty entry at the end of list, taken from the spare ones when there are.
+// The next entry of the card, one of an earlier card when there is, to be filled
+// whole.
 template <typename T>
-T& add_entry(std::vector<T>* list, std::vector<T>* spare) {
-    if (spare->empty()) return list->emplace_back();
-    list->push_back(std::move(spare->back()));
-    spare->pop_back();
-    return list->back();
-}
-
-template <typename T>
-void keep_entries(std::vector<T>* list, std::vector<T>* spare) {
-    for (T& entry : *list) spare->push_back(std::move(entry));
-    list->clear();
+T& next_entry(std::vector<T>* list, size_t* used) {
+    if (*used == list->size()) list->emplace_back();
+    return (*list)[(*used)++];
 }
 
 // Empties the card for the next one; the strings keep their buffers.
@@ -687,8 +721,8 @@ void reset_card(Card* card) {
     c.line = 0;
     c.is_org = false;
     c.categories.clear();
-    keep_entries(&c.phones, &card->spare_phones);
-    keep_entries(&c.addresses, &card->spare_addresses);
+    card->addresses = 0;
+    card->phones = 0;
     card->open = false;
     card->version = 0;
 }
@@ -731,7 +765,7 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         }
     } else if (prop == Prop::adr) {
         split_value(value, ';', &parts);
-        ContactAddress& a = add_entry(&c.addresses, &card->spare_addresses);
+        ContactAddress& a = next_entry(&c.addresses, &card->addresses);
         take_component(&a.pobox, parts, 0);
         take_component(&a.extended, parts, 1);
         if (parts.count > 2) a.street.assign(trim_view(parts.items[2]));
@@ -742,15 +776,16 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         take_component(&a.country, parts, 6);
         a.pref = is_pref(params);
     } else if (prop == Prop::tel) {
-        static std::string unescaped, number;
+        static std::string unescaped;
         if (value.find('\\') != std::string_view::npos) {
             unescape_into(&unescaped, value);
             value = unescaped;
         }
-        phone_value(value, &number);
-        if (!number.empty()) {
-            ContactPhone& p = add_entry(&c.phones, &card->spare_phones);
-            p.number.assign(number);
+        ContactPhone& p = next_entry(&c.phones, &card->phones);
+        phone_value(value, &p.number);
+        if (p.number.empty()) {
+            --card->phones;  // no number: the entry stays for the next one
+        } else {
             p.kind = kind_from_types(params);
             p.pref = is_pref(params);
         }
@@ -813,17 +848,24 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         if (first == line.size()) continue;
         // Nearly always the name is letters, digits and '-' from the start of the line
         // to a ';' or ':', and the parameters are plain.
+        // The first eight characters are also packed into a word as they are read,
+        // which tells the property without reading the name back from memory.
         char upper[16];
         size_t name_end = 0;
+        uint64_t packed = 0;
         for (char u; name_end < sizeof upper && name_end < line.size() &&
-                     (u = kNameChars.upper[static_cast<unsigned char>(line[name_end])]) != 0;)
+                     (u = kNameChars.upper[static_cast<unsigned char>(line[name_end])]) != 0;) {
+            if (name_end < 8) packed |= static_cast<uint64_t>(static_cast<unsigned char>(u)) << (8 * name_end);
             upper[name_end++] = u;
+        }
+        Prop prop = Prop::other;
         size_t colon = std::string::npos;
         bool name_valid = false, params_read = false;
         if (name_end > 0 && name_end < sizeof upper && name_end < line.size() &&
             (line[name_end] == ':' || line[name_end] == ';')) {
             name.assign(upper, name_end);
             name_valid = true;
+            prop = name_end <= 8 ? prop_of_packed(packed) : prop_of(name);
             if (line[name_end] == ':') {
                 colon = name_end;
                 params.count = 0;
@@ -865,11 +907,11 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
                 name_valid = name_valid && u != 0;
                 if (u != 0) c = u;
             }
+            prop = prop_of(name);
         }
         const size_t head_end = colon == std::string::npos ? line.size() : colon;
         if (colon == std::string::npos) value = std::string_view();
         else value = line.substr(colon + 1);
-        const Prop prop = prop_of(name);
 
     if (!seen_card) {
             if (binary || prop != Prop::begin || !iequals(trim_view(value), "vcard")) return ReadResult::not_format;
@@ -890,6 +932,8 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         }
         if (prop == Prop::end && iequals(trim_view(value), "vcard")) {
             card.open = false;
+            if (card.contact.addresses.size() > card.addresses) card.contact.addresses.resize(card.addresses);
+            if (card.contact.phones.size() > card.phones) card.contact.phones.resize(card.phones);
             if (!sink->contact(sink->context, card.contact)) return ReadResult::stopped;
             continue;
         }

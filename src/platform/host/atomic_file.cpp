@@ -154,8 +154,12 @@ bool identity_of(const char* path, char* out, size_t size) {
 }  // namespace
 
 bool host_mark_for(int fd, const char* other_path) {
-    char id[64];
-    return identity_of(other_path, id, sizeof id) && fsetxattr(fd, kMarkName, id, std::strlen(id), 0) == 0;
+    char id[64], had[64];
+    if (!identity_of(other_path, id, sizeof id)) return false;
+    // Written only when it changes, as it nearly never does from one save to the next.
+    const ssize_t n = fgetxattr(fd, kMarkName, had, sizeof had);
+    if (n == static_cast<ssize_t>(std::strlen(id)) && std::memcmp(had, id, n) == 0) return true;
+    return fsetxattr(fd, kMarkName, id, std::strlen(id), 0) == 0;
 }
 
 bool host_marked_for(const char* host_path, const char* other_path) {

@@ -284,7 +284,11 @@ int host_open(const char* host_path, HostOpen how) {
     const int truncate = how == HostOpen::private_copy ? O_TRUNC : 0;
     const int fd = open_path(host_path, O_RDWR | O_CREAT | truncate | O_NOFOLLOW);
     if (fd < 0) return -1;
-    if (fchmod(fd, 0600) != 0 || (is_new && host_io_sync_folder(host_path) != 0)) {
+    // The mode is set only when it is not 0600 already: a chmod that changes nothing
+    // still changes the inode, which the file system then journals on every save.
+    struct stat st {};
+    const bool private_already = fstat(fd, &st) == 0 && (st.st_mode & 07777) == 0600;
+    if ((!private_already && fchmod(fd, 0600) != 0) || (is_new && host_io_sync_folder(host_path) != 0)) {
         g_last_error = error_of(errno);
         host_io_close(fd);
         return -1;
