@@ -38,8 +38,8 @@ struct NameCounts {
     long others = 0;  // properties of names past the first kMaxNamesCounted
 };
 
-void count_name(NameCounts* counts, const std::string& name) {
-    const std::string key = name.size() > kMaxNameShown ? name.substr(0, kMaxNameShown) : name;
+void count_name(NameCounts* counts, std::string_view name) {
+    const std::string key(name.substr(0, kMaxNameShown));
     const auto found = counts->by_name.find(key);
     if (found != counts->by_name.end()) ++found->second;
     else if (counts->by_name.size() < kMaxNamesCounted) counts->by_name.emplace(key, 1);
@@ -382,19 +382,43 @@ bool parse_plain_params(std::string_view line, size_t from, Params* params, size
     }
 }
 
-bool is_ascii(std::string_view text) {
-    // Eight bytes at a time.
-    uint64_t any = 0;
+// Eight bytes at a time: every byte once, in a word.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+// Not zero when a byte of the word is zero.
+constexpr uint64_t any_zero(uint64_t word) { return (word - kOnes) & ~word & kHighs; }
+// 80h in each byte of the word that is zero, and nowhere else.
+constexpr uint64_t zero_bytes(uint64_t word) {
+    const uint64_t low7 = ~kHighs;
+    return ~(((word & low7) + low7) | word | low7);
+}
+
+// What a value holds, found in one walk: what the property's reading may skip.
+struct ValueFacts {
+    bool ascii = true;     // no byte of 80h or more
+    bool escapes = false;  // a backslash
+    bool commas = false;   // a comma, escaped or not
+};
+
+ValueFacts facts_of(std::string_view text) {
+    uint64_t high = 0, backslash = 0, comma = 0;
     size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
-        any |= word;
+        high |= word;
+        backslash |= any_zero(word ^ (kOnes * '\\'));
+        comma |= any_zero(word ^ (kOnes * ','));
     }
     // The last bytes one by one: a word put together by a short copy would be read
     // back before the copy's bytes reach it.
-    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
-    return (any & 0x8080808080808080ull) == 0;
+    for (; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        high |= c;
+        backslash |= c == '\\';
+        comma |= c == ',';
+    }
+    return ValueFacts{(high & kHighs) == 0, backslash != 0, comma != 0};
 }
 
 
@@ -430,12 +454,12 @@ std::string decode_quoted_printable(std::string_view text, bool* broken) {
 
 // Resolves the text escapes \\ \, \; \n \N; an unknown escape keeps the character.
 // Unescapes into *out without the blanks at either end.
-void assign_text(std::string* out, std::string_view text) {
+void assign_text(std::string* out, std::string_view text, bool escapes) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     size_t first = 0, last = text.size();
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
-    size_t escape = first;
+    size_t escape = escapes ? first : last;
     while (escape < last && text[escape] != '\\') ++escape;
     out->clear();
     if (escape == last) {
@@ -489,21 +513,31 @@ struct Parts {
 };
 
 // Splits a structured value at unescaped separators, each part unescaped on the way.
-void split_value(std::string_view text, char separator, Parts* parts) {
+void split_value(std::string_view text, char separator, Parts* parts, bool escapes) {
     parts->count = 0;
     const size_t n = text.size();
-    // Nearly every value has no backslash: split at the separators only.
-    size_t from = 0, at = 0;
-    for (; at < n && text[at] != '\\'; ++at)
-        if (text[at] == separator) {
-            parts->add(text.substr(from, at - from));
-            from = at + 1;
+    if (!escapes) {
+        // Nearly every value has no backslash: split at the separators only, found
+        // eight bytes at a time.
+        size_t from = 0, at = 0;
+        for (; at + 8 <= n; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + at, 8);
+            for (uint64_t found = zero_bytes(word ^ (kOnes * static_cast<unsigned char>(separator))); found != 0;
+                 found &= found - 1) {
+                const size_t sep = at + (static_cast<size_t>(__builtin_ctzll(found)) >> 3);
+                parts->add(text.substr(from, sep - from));
+                from = sep + 1;
+            }
         }
-    if (at == n) {
+        for (; at < n; ++at)
+            if (text[at] == separator) {
+                parts->add(text.substr(from, at - from));
+                from = at + 1;
+            }
         parts->add(text.substr(from));
         return;
     }
-    parts->count = 0;  // a backslash: split again, unescaping
     std::string& out = parts->decoded;
     out.clear();
     out.reserve(n);
@@ -533,7 +567,7 @@ void split_value(std::string_view text, char separator, Parts* parts) {
 }
 
 // Sets *out to component i, keeping its buffer.
-void take_component(std::string* out, const Parts& parts, size_t i) {
+void take_component(std::string* out, const Parts& parts, size_t i, bool commas) {
     if (i >= parts.count) {
         out->clear();
         return;
@@ -542,17 +576,19 @@ void take_component(std::string* out, const Parts& parts, size_t i) {
     out->clear();
     out->append(part.data(), part.size());
     // A list inside a component (4.0: "Mary,Ann") reads as words.
-    bool list = false;
-    for (const char c : part) list |= c == ',';
-    if (!list) return;
+    if (!commas || part.find(',') == std::string_view::npos) return;
     for (char& c : *out)
         if (c == ',') c = ' ';
     out->assign(trim_view(*out));
 }
 
-char kind_from_types(const Params& params) {
+// The kind letter of a number's types and whether it is the preferred one, in one
+// walk of its parameters.
+void phone_types(const Params& params, char* kind, bool* pref) {
     bool fax = false, pager = false, car = false, work = false, home = false;
+    *pref = false;
     for (const Param& p : params) {
+        if (p.key == Key::pref) *pref = true;
         if (p.key != Key::type) continue;
         const std::string_view v = p.value;
         // By length first: most types are none of these.
@@ -565,6 +601,7 @@ char kind_from_types(const Params& params) {
             if (iequals(v, "cell")) car = true;
             else if (iequals(v, "work")) work = true;
             else if (iequals(v, "home")) home = true;
+            else if (iequals(v, "pref")) *pref = true;
             break;
         case 5:
             if (iequals(v, "pager")) pager = true;
@@ -576,12 +613,7 @@ char kind_from_types(const Params& params) {
         default: break;
         }
     }
-    if (fax) return 'F';
-    if (pager) return 'P';
-    if (car) return 'C';
-    if (work) return 'O';
-    if (home) return 'H';
-    return ' ';
+    *kind = fax ? 'F' : pager ? 'P' : car ? 'C' : work ? 'O' : home ? 'H' : ' ';
 }
 
 bool is_pref(const Params& params) {
@@ -611,19 +643,19 @@ void phone_value(std::string_view value, std::string* out) {
 }
 
 // Whether the name is one of the list, told by the length first.
-bool one_of(const std::string& name, const std::string_view* names, size_t count) {
+bool one_of(std::string_view name, const std::string_view* names, size_t count) {
     for (size_t i = 0; i < count; ++i)
         if (name.size() == names[i].size() && std::memcmp(name.data(), names[i].data(), name.size()) == 0) return true;
     return false;
 }
 
 // Properties that carry nothing a record could keep, and that every writer adds.
-bool is_bookkeeping(const std::string& name) {
+bool is_bookkeeping(std::string_view name) {
     static constexpr std::string_view kNames[] = {"VERSION", "PRODID", "UID", "REV", "SOURCE", "CLIENTPIDMAP", "X-ABUID"};
     return one_of(name, kNames, std::size(kNames));
 }
 
-bool has_no_field(const std::string& name) {
+bool has_no_field(std::string_view name) {
     static constexpr std::string_view kNames[] = {"EMAIL", "URL", "BDAY", "ANNIVERSARY", "PHOTO", "LOGO", "SOUND",
                                                   "NICKNAME", "GENDER", "GEO", "TZ", "IMPP", "LANG", "KEY",
                                                   "MAILER", "LABEL", "ROLE", "RELATED", "MEMBER", "FBURL", "CALURI",
@@ -636,11 +668,11 @@ enum class Prop { n, fn, org, title, categories, note, adr, tel, kind, show_as, 
 
 // Whether the upper-case name is the one given.
 template <size_t N>
-bool name_is(const std::string& name, const char (&given)[N]) {
+bool name_is(std::string_view name, const char (&given)[N]) {
     return name.size() == N - 1 && std::memcmp(name.data(), given, N - 1) == 0;
 }
 
-Prop prop_of(const std::string& name) {
+Prop prop_of(std::string_view name) {
     switch (name.size()) {
     case 1: return name[0] == 'N' ? Prop::n : Prop::other;
     case 2: return name_is(name, "FN") ? Prop::fn : Prop::other;
@@ -727,21 +759,21 @@ void reset_card(Card* card) {
     card->version = 0;
 }
 
-void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, const Params& params,
-                    std::string_view value) {
+void apply_property(Reader* r, Card* card, Prop prop, std::string_view name, const Params& params,
+                    std::string_view value, const ValueFacts& facts) {
     Contact& c = card->contact;
     static Parts parts;
     if (prop == Prop::n) {
-        split_value(value, ';', &parts);
-        take_component(&c.family, parts, 0);
-        take_component(&c.given, parts, 1);
-        take_component(&c.middle, parts, 2);
-        take_component(&c.prefix, parts, 3);
-        take_component(&c.suffix, parts, 4);
+        split_value(value, ';', &parts, facts.escapes);
+        take_component(&c.family, parts, 0, facts.commas);
+        take_component(&c.given, parts, 1, facts.commas);
+        take_component(&c.middle, parts, 2, facts.commas);
+        take_component(&c.prefix, parts, 3, facts.commas);
+        take_component(&c.suffix, parts, 4, facts.commas);
     } else if (prop == Prop::fn) {
-        assign_text(&c.formatted, value);
+        assign_text(&c.formatted, value, facts.escapes);
     } else if (prop == Prop::org) {
-        split_value(value, ';', &parts);
+        split_value(value, ';', &parts, facts.escapes);
         c.org.assign(trim_view(parts.items[0]));
         for (size_t i = 1; i < parts.count; ++i) {
             const std::string_view unit = trim_view(parts.items[i]);
@@ -750,34 +782,34 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
             c.department += unit;
         }
     } else if (prop == Prop::title) {
-        assign_text(&c.title, value);
+        assign_text(&c.title, value, facts.escapes);
     } else if (prop == Prop::categories) {
-        split_value(value, ',', &parts);
+        split_value(value, ',', &parts, facts.escapes);
         for (size_t i = 0; i < parts.count; ++i)
             if (!trim_view(parts.items[i]).empty()) c.categories.emplace_back(trim_view(parts.items[i]));
     } else if (prop == Prop::note) {
         if (c.note.empty()) {
-            assign_text(&c.note, value);
+            assign_text(&c.note, value, facts.escapes);
         } else {
             static std::string note;
-            assign_text(&note, value);
+            assign_text(&note, value, facts.escapes);
             if (!note.empty()) c.note.append(" ").append(note);
         }
     } else if (prop == Prop::adr) {
-        split_value(value, ';', &parts);
+        split_value(value, ';', &parts, facts.escapes);
         ContactAddress& a = next_entry(&c.addresses, &card->addresses);
-        take_component(&a.pobox, parts, 0);
-        take_component(&a.extended, parts, 1);
+        take_component(&a.pobox, parts, 0, facts.commas);
+        take_component(&a.extended, parts, 1, facts.commas);
         if (parts.count > 2) a.street.assign(trim_view(parts.items[2]));
         else a.street.clear();
-        take_component(&a.city, parts, 3);
-        take_component(&a.region, parts, 4);
-        take_component(&a.postcode, parts, 5);
-        take_component(&a.country, parts, 6);
+        take_component(&a.city, parts, 3, facts.commas);
+        take_component(&a.region, parts, 4, facts.commas);
+        take_component(&a.postcode, parts, 5, facts.commas);
+        take_component(&a.country, parts, 6, facts.commas);
         a.pref = is_pref(params);
     } else if (prop == Prop::tel) {
         static std::string unescaped;
-        if (value.find('\\') != std::string_view::npos) {
+        if (facts.escapes) {
             unescape_into(&unescaped, value);
             value = unescaped;
         }
@@ -786,8 +818,7 @@ void apply_property(Reader* r, Card* card, Prop prop, const std::string& name, c
         if (p.number.empty()) {
             --card->phones;  // no number: the entry stays for the next one
         } else {
-            p.kind = kind_from_types(params);
-            p.pref = is_pref(params);
+            phone_types(params, &p.kind, &p.pref);
         }
     } else if (prop == Prop::kind) {
         if (iequals(trim_view(value), "org")) c.is_org = true;
@@ -837,8 +868,8 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
     r.sink = sink;
     Card card;
     bool seen_card = false;
-    std::string name, scratch;
-    std::string_view line, value;
+    std::string name_buffer, scratch;
+    std::string_view line, value, name;
     Params params;
     long line_no = 0;
     bool too_long = false, binary = false;
@@ -863,7 +894,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         bool name_valid = false, params_read = false;
         if (name_end > 0 && name_end < sizeof upper && name_end < line.size() &&
             (line[name_end] == ':' || line[name_end] == ';')) {
-            name.assign(upper, name_end);
+            name = std::string_view(upper, name_end);
             name_valid = true;
             prop = name_end <= 8 ? prop_of_packed(packed) : prop_of(name);
             if (line[name_end] == ':') {
@@ -899,14 +930,15 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             while (name_start < name_end && (line[name_start] == ' ' || line[name_start] == '\t')) ++name_start;
             size_t name_stop = name_end;
             while (name_stop > name_start && (line[name_stop - 1] == ' ' || line[name_stop - 1] == '\t')) --name_stop;
-            name.assign(line.substr(name_start, name_stop - name_start));
+            name_buffer.assign(line.substr(name_start, name_stop - name_start));
             // Upper-cased, and told on the way whether it is a valid name.
-            name_valid = !name.empty();
-            for (char& c : name) {
+            name_valid = !name_buffer.empty();
+            for (char& c : name_buffer) {
                 const char u = kNameChars.upper[static_cast<unsigned char>(c)];
                 name_valid = name_valid && u != 0;
                 if (u != 0) c = u;
             }
+            name = name_buffer;
             prop = prop_of(name);
         }
         const size_t head_end = colon == std::string::npos ? line.size() : colon;
@@ -954,13 +986,14 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             else params.count = 0;
         }
         if (too_long) {
-            notice(&r, line_no, name + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
+            notice(&r, line_no, std::string(name) + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
             continue;
         }
         if (prop == Prop::version) {
-            const std::string v = trim(value);
+            const std::string_view v = trim_view(value);
             card.version = v == "2.1" ? 21 : v == "3.0" ? 30 : v == "4.0" ? 40 : 0;
-            if (card.version == 0) notice(&r, line_no, "unknown vCard version " + v.substr(0, 10) + ", read as 3.0");
+            if (card.version == 0)
+                notice(&r, line_no, "unknown vCard version " + std::string(v.substr(0, 10)) + ", read as 3.0");
             continue;
         }
         if (prop == Prop::bookkeeping || (prop == Prop::other && is_bookkeeping(name))) continue;
@@ -984,20 +1017,23 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             bool broken = false;
             scratch = decode_quoted_printable(value, &broken);
             value = scratch;
-            if (broken) notice(&r, line_no, "broken quoted-printable in " + name + ", kept as written");
+            if (broken) notice(&r, line_no, "broken quoted-printable in " + std::string(name) + ", kept as written");
         }
         Charset charset = Charset::unknown;
         if (const Param* p = charset_param) {
             charset = charset_from_name(std::string(p->value));
             if (charset == Charset::unknown)
-                notice(&r, line_no, "unknown character set " + std::string(p->value.substr(0, 20)) + " in " + name);
+                notice(&r, line_no, "unknown character set " + std::string(p->value.substr(0, 20)) + " in " +
+                                        std::string(name));
         }
-        if (!is_ascii(value)) {
+        ValueFacts facts = facts_of(value);
+        if (!facts.ascii) {
             std::string converted = to_utf8(std::string(value), charset);
             scratch.swap(converted);
             value = scratch;
+            facts = facts_of(value);
         }
-        apply_property(&r, &card, prop, name, params, value);
+        apply_property(&r, &card, prop, name, params, value, facts);
     }
     if (in->error) return ReadResult::read_error;
     if (!seen_card) return ReadResult::not_format;
