@@ -49,6 +49,13 @@ bool printable_ascii(const std::string& text) {
                 if (p[i] < 0x20 || p[i] >= 0x7F) return false;
         }
     }
+    if (n > 0 && text.size() >= 8) {
+        // The last eight bytes, some of them seen already.
+        uint64_t w;
+        std::memcpy(&w, text.data() + text.size() - 8, 8);
+        const uint64_t high = 0x8080808080808080ull;
+        if (((w | (w - 0x2020202020202020ull) | (w + 0x0101010101010101ull)) & high) == 0) return true;
+    }
     for (; n > 0; ++p, --n)
         if (*p < 0x20 || *p >= 0x7F) return false;
     return true;
@@ -246,17 +253,13 @@ bool split_phone(const std::string& text, char area[3], char exchange[3], char n
     size_t count = 0;
     bool plus = false;
     for (const char c : text) {
-        switch (kPhoneChars.of[static_cast<unsigned char>(c)]) {
-        case kDigit:
+        const uint8_t kind = kPhoneChars.of[static_cast<unsigned char>(c)];
+        if (kind == kDigit) {
             if (count == sizeof digit_buffer) return false;  // too long for any form
             digit_buffer[count++] = c;
-            break;
-        case kPlus:
-            if (count != 0) return false;
+        } else if (kind != kSeparator) {
+            if (kind != kPlus || count != 0) return false;  // letters, an extension: not for the three fields
             plus = true;
-            break;
-        case kSeparator: break;
-        default: return false;  // letters, an extension: not for the three fields
         }
     }
     const char* digits_start = digit_buffer;

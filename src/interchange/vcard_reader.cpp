@@ -410,13 +410,22 @@ ValueFacts facts_of(std::string_view text) {
         backslash |= any_zero(word ^ (kOnes * '\\'));
         comma |= any_zero(word ^ (kOnes * ','));
     }
-    // The last bytes one by one: a word put together by a short copy would be read
-    // back before the copy's bytes reach it.
-    for (; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        high |= c;
-        backslash |= c == '\\';
-        comma |= c == ',';
+    if (i < text.size() && text.size() >= 8) {
+        // The last eight bytes, some of them seen already, which changes nothing.
+        uint64_t word;
+        std::memcpy(&word, text.data() + text.size() - 8, 8);
+        high |= word;
+        backslash |= any_zero(word ^ (kOnes * '\\'));
+        comma |= any_zero(word ^ (kOnes * ','));
+    } else {
+        // A short value byte by byte: a word put together by a short copy would be
+        // read back before the copy's bytes reach it.
+        for (; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            high |= c;
+            backslash |= c == '\\';
+            comma |= c == ',';
+        }
     }
     return ValueFacts{(high & kHighs) == 0, backslash != 0, comma != 0};
 }
