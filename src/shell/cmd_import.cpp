@@ -79,11 +79,14 @@ std::string name_of(const AddressRecord& r) {
 bool take_contact(void* context, const Contact& contact) {
     Import* im = static_cast<Import*>(context);
     AddressRecord record;
-    FitReport report;
-    const std::string where = im->in_name + ":" + std::to_string(contact.line);
+    // Kept from contact to contact, emptied by the fitting.
+    static FitReport report;
+    report.changes.clear();
+    report.skipped.clear();
+    const auto where = [&]() { return im->in_name + ":" + std::to_string(contact.line); };
     if (!fit_contact(contact, &record, &report)) {
         ++im->skipped;
-        std::printf("%s: skipped: %s\n", where.c_str(), report.skipped.c_str());
+        std::printf("%s: skipped: %s\n", where().c_str(), report.skipped.c_str());
         return true;
     }
     if (store_full()) {
@@ -106,7 +109,7 @@ bool take_contact(void* context, const Contact& contact) {
     }
     if (!report.changes.empty()) {
         ++im->changed;
-        std::string line = where + ": " + name_of(record) + ": ";
+        std::string line = where() + ": " + name_of(record) + ": ";
         for (size_t i = 0; i < report.changes.size(); ++i) line += (i ? "; " : "") + report.changes[i];
         std::printf("%s\n", line.c_str());
     }
