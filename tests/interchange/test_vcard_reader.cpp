@@ -1,6 +1,9 @@
 // The vCard reader on small cards that show one rule each, on the files of real
 // programs, and on input that is broken or not a vCard at all.
 #include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "interchange_fixture.h"
 
@@ -119,6 +122,58 @@ TEST(VcardReader, AnOverlongLineIsSkippedInBoundedMemory) {
     EXPECT_EQ(c.contacts[0].note, "");
     EXPECT_EQ(c.contacts[0].title, "kept");
     EXPECT_TRUE(c.has_notice("line 3: NOTE longer than 65536 bytes, skipped"));
+}
+
+// Every field of a contact on one line each, for comparing two readings.
+std::string described(const Collected& c) {
+    std::string out;
+    for (const Contact& k : c.contacts) {
+        out += std::to_string(k.line) + "|" + k.family + "|" + k.given + "|" + k.formatted + "|" + k.org + "|" +
+               k.title + "|" + k.note + "\n";
+        for (const ContactPhone& p : k.phones) out += " tel " + p.number + " " + p.kind + (p.pref ? " pref\n" : "\n");
+        for (const ContactAddress& a : k.addresses) out += " adr " + a.street + "|" + a.city + "|" + a.postcode + "\n";
+        for (const std::string& cat : k.categories) out += " cat " + cat + "\n";
+    }
+    for (const std::string& n : c.notices) out += "notice " + n + "\n";
+    return out;
+}
+
+TEST(VcardReader, AFileReadInChunksGivesWhatTheSameBytesInMemoryGive) {
+    // Lines are read where they lie in the buffer, and put together when the end of
+    // a chunk cuts them: the end of the first chunk falls at each byte of this card
+    // in turn (inside a name, a CR LF, a fold, a soft line break, an escape).
+    const std::string card = crlf(
+        "BEGIN:VCARD\nVERSION:2.1\nN:Smith;John;;;\nTEL;WORK;VOICE:+1-416-555-0100\n"
+        "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:caf=C3=A9 =\nau lait\n"
+        "TITLE:Head of\n  Sales\\, North\nADR;TYPE=home,pref:;;1 King St;Toronto;ON;M5H 1A1;\n"
+        "item1.TEL;TYPE=\"cell\":416 555 0199\nCATEGORIES:Golf,Work\nEND:VCARD\n");
+    const std::string head = "BEGIN:VCARD\r\nN:Pad;;;;\r\nNOTE:", tail = "\r\nEND:VCARD\r\n";
+    char path[] = "/tmp/telvara-chunks-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    for (size_t at = 0; at <= card.size(); ++at) {
+        const std::string text =
+            head + std::string(kSourceChunk - at - head.size() - tail.size(), 'x') + tail + card + card;
+        ASSERT_EQ(text.find(card), kSourceChunk - at);
+        FILE* f = std::fopen(path, "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+        std::fclose(f);
+        f = std::fopen(path, "rb");
+        ASSERT_NE(f, nullptr);
+        ByteSource in = source_from_file(f);
+        Collected from_file;
+        ContactSink sink = collecting_sink(&from_file);
+        from_file.result = vcard_read(&in, &sink);
+        std::fclose(f);
+        const Collected from_memory = read_vcard(text);
+        ASSERT_EQ(from_file.contacts.size(), 3u) << "chunk end at byte " << at;
+        EXPECT_EQ(described(from_file), described(from_memory)) << "chunk end at byte " << at;
+        EXPECT_EQ(from_file.contacts[1].note, "caf\xC3\xA9 au lait") << "chunk end at byte " << at;
+        EXPECT_EQ(from_file.contacts[1].title, "Head of Sales, North") << "chunk end at byte " << at;
+    }
+    std::remove(path);
 }
 
 TEST(VcardReader, RealFiles) {
