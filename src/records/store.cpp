@@ -108,22 +108,35 @@ void renumber_found_for_modify(int a, int p, int found_count) {
     }
 }
 
+// Records first..last - 1 go up one place each, across the two blocks.
+void shift_up(int first, int last) {
+    constexpr size_t kSize = sizeof(AddressRecord);
+    constexpr int kBoundary = kFirstBlockSlots;
+    if (first >= last) return;
+    if (first > kBoundary || last <= kBoundary) {
+        std::memmove(record_at(first + 1), record_at(first), static_cast<size_t>(last - first) * kSize);
+        return;
+    }
+    std::memmove(record_at(kBoundary + 2), record_at(kBoundary + 1), static_cast<size_t>(last - 1 - kBoundary) * kSize);
+    std::memcpy(record_at(kBoundary + 1), record_at(kBoundary), kSize);
+    std::memmove(record_at(first + 1), record_at(first), static_cast<size_t>(kBoundary - first) * kSize);
+}
+
 }  // namespace
 
 void move_into_place(MoveMode mode, int old_number, int found_count) {
     const int n = g_record_count;
+    // The last record goes down past every predecessor that is greater, and stops at
+    // the first that is not, so that equal keys keep their order of arrival. The
+    // records it passes go up one place together.
+    AddressRecord moving;
+    std::memcpy(&moving, record_at(n), sizeof moving);
+    const char* key = sort_key(moving);
     int pos = n;
-    AddressRecord buffer;
-    // One whole record at a time, stopping at the first predecessor that is not
-    // greater, so that equal keys keep their order of arrival.
-    while (pos > 1) {
-        AddressRecord* here = record_at(pos);
-        AddressRecord* before = record_at(pos - 1);
-        if (compare_sort_keys(sort_key(*here), sort_key(*before)) >= 0) break;
-        std::memcpy(&buffer, before, sizeof(AddressRecord));
-        std::memcpy(before, here, sizeof(AddressRecord));
-        std::memcpy(here, &buffer, sizeof(AddressRecord));
-        --pos;
+    while (pos > 1 && compare_sort_keys(key, sort_key(*record_at(pos - 1))) < 0) --pos;
+    if (pos < n) {
+        shift_up(pos, n);
+        std::memcpy(record_at(pos), &moving, sizeof moving);
     }
     const int p = pos;
     if (mode == MoveMode::add) {
