@@ -230,10 +230,6 @@ void fit_exact(Fitter* f, const Contact& c) {
     put(f, r->note, sizeof r->note, c.columns[kColNote], "note");
 }
 
-}  // namespace
-
-namespace {
-
 // What each byte is in a telephone number.
 enum PhoneChar : uint8_t { kOther, kDigit, kPlus, kSeparator };
 struct PhoneChars {

@@ -675,38 +675,6 @@ bool has_no_field(std::string_view name) {
 // The properties that fill a contact, known by their upper-case names.
 enum class Prop { n, fn, org, title, categories, note, adr, tel, kind, show_as, begin, end, version, bookkeeping, other };
 
-// Whether the upper-case name is the one given.
-template <size_t N>
-bool name_is(std::string_view name, const char (&given)[N]) {
-    return name.size() == N - 1 && std::memcmp(name.data(), given, N - 1) == 0;
-}
-
-Prop prop_of(std::string_view name) {
-    switch (name.size()) {
-    case 1: return name[0] == 'N' ? Prop::n : Prop::other;
-    case 2: return name_is(name, "FN") ? Prop::fn : Prop::other;
-    case 3:
-        if (name_is(name, "ORG")) return Prop::org;
-        if (name_is(name, "ADR")) return Prop::adr;
-        if (name_is(name, "TEL")) return Prop::tel;
-        if (name_is(name, "END")) return Prop::end;
-        if (name_is(name, "UID") || name_is(name, "REV")) return Prop::bookkeeping;
-        return Prop::other;
-    case 4:
-        if (name_is(name, "NOTE")) return Prop::note;
-        if (name_is(name, "KIND")) return Prop::kind;
-        return Prop::other;
-    case 5:
-        if (name_is(name, "TITLE")) return Prop::title;
-        if (name_is(name, "BEGIN")) return Prop::begin;
-        return Prop::other;
-    case 7: return name_is(name, "VERSION") ? Prop::version : Prop::other;
-    case 10: return name_is(name, "CATEGORIES") ? Prop::categories : Prop::other;
-    case 10 + 1: return name_is(name, "X-ABSHOWAS") ? Prop::show_as : Prop::other;
-    default: return Prop::other;
-    }
-}
-
 // A name of up to eight characters packed into a word, its first character lowest.
 constexpr uint64_t packed_name(std::string_view name) {
     uint64_t word = 0;
@@ -714,24 +682,36 @@ constexpr uint64_t packed_name(std::string_view name) {
     return word;
 }
 
-// prop_of for a name of up to eight upper-case characters, packed.
-Prop prop_of_packed(uint64_t word) {
-    switch (word) {
-    case packed_name("N"): return Prop::n;
-    case packed_name("FN"): return Prop::fn;
-    case packed_name("ORG"): return Prop::org;
-    case packed_name("ADR"): return Prop::adr;
-    case packed_name("TEL"): return Prop::tel;
-    case packed_name("END"): return Prop::end;
-    case packed_name("UID"):
-    case packed_name("REV"): return Prop::bookkeeping;
-    case packed_name("NOTE"): return Prop::note;
-    case packed_name("KIND"): return Prop::kind;
-    case packed_name("TITLE"): return Prop::title;
-    case packed_name("BEGIN"): return Prop::begin;
-    case packed_name("VERSION"): return Prop::version;
-    default: return Prop::other;
-    }
+// The properties of names of up to eight characters, the most frequent first.
+struct ShortName {
+    uint64_t word;
+    size_t size;
+    Prop prop;
+};
+constexpr ShortName short_name(std::string_view name, Prop prop) { return ShortName{packed_name(name), name.size(), prop}; }
+constexpr ShortName kShortNames[] = {
+    short_name("TEL", Prop::tel),         short_name("BEGIN", Prop::begin), short_name("END", Prop::end),
+    short_name("VERSION", Prop::version), short_name("N", Prop::n),         short_name("FN", Prop::fn),
+    short_name("ADR", Prop::adr),         short_name("ORG", Prop::org),     short_name("TITLE", Prop::title),
+    short_name("NOTE", Prop::note),       short_name("UID", Prop::bookkeeping), short_name("REV", Prop::bookkeeping),
+    short_name("KIND", Prop::kind),
+};
+
+// The property of an upper-case name of up to eight characters packed into a word,
+// as the reader packs it while it reads the name. The length is compared too: a NUL
+// byte packs as nothing.
+Prop prop_of_packed(uint64_t word, size_t size) {
+    for (const ShortName& n : kShortNames)
+        if (n.word == word) return n.size == size ? n.prop : Prop::other;
+    return Prop::other;
+}
+
+// The property of an upper-case name.
+Prop prop_of(std::string_view name) {
+    if (name.size() <= 8) return prop_of_packed(packed_name(name), name.size());
+    if (name == "CATEGORIES") return Prop::categories;
+    if (name == "X-ABSHOWAS") return Prop::show_as;
+    return Prop::other;
 }
 
 struct Card {
@@ -905,7 +885,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             (line[name_end] == ':' || line[name_end] == ';')) {
             name = std::string_view(upper, name_end);
             name_valid = true;
-            prop = name_end <= 8 ? prop_of_packed(packed) : prop_of(name);
+            prop = name_end <= 8 ? prop_of_packed(packed, name_end) : prop_of(name);
             if (line[name_end] == ':') {
                 colon = name_end;
                 params.count = 0;
