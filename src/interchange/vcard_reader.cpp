@@ -46,11 +46,11 @@ void count_name(NameCounts* counts, std::string_view name) {
     else ++counts->others;
 }
 
-// A parameter: views into its line, or into the parameters' own buffer for a value
-// that had quotes or escapes.
 // The keys the reader acts on.
 enum class Key { type, encoding, value, charset, pref, other };
 
+// A parameter: its key, and its value as a view into its line, or into the
+// parameters' own buffer for a value that had quotes or escapes.
 struct Param {
     Key key = Key::other;    // TYPE or ENCODING for the bare values of 2.1
     std::string_view value;  // unquoted, escapes resolved
