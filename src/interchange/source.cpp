@@ -3,10 +3,11 @@
 
 #include <cstring>
 
-ByteSource source_from_file(FILE* file) {
+ByteSource source_from_file(FILE* file, size_t chunk_size) {
     ByteSource s;
     s.file = file;
-    s.chunk.reset(new uint8_t[kSourceChunk]);
+    s.chunk_size = chunk_size > 0 ? chunk_size : 1;
+    s.chunk.reset(new uint8_t[s.chunk_size]);
     return s;
 }
 
@@ -21,7 +22,7 @@ ByteSource source_from_memory(const void* data, size_t size) {
 bool source_fill(ByteSource* s) {
     if (s->pos < s->size) return true;
     if (!s->file) return false;
-    const size_t got = std::fread(s->chunk.get(), 1, kSourceChunk, s->file);
+    const size_t got = std::fread(s->chunk.get(), 1, s->chunk_size, s->file);
     if (got == 0 && std::ferror(s->file)) s->error = true;
     s->data = s->chunk.get();
     s->size = got;

@@ -21,11 +21,14 @@ struct ByteSource {
     bool nul = false;               // the bytes at hand hold a NUL byte somewhere
     int back[kSourceBacks] = {};    // bytes put back, the last one first out
     int backs = 0;
-    std::unique_ptr<uint8_t[]> chunk;  // the file's buffer (kSourceChunk bytes)
+    std::unique_ptr<uint8_t[]> chunk;  // the file's buffer
+    size_t chunk_size = kSourceChunk;
 };
 
-// A source on an open file (not closed by the source).
-ByteSource source_from_file(FILE* file);
+// A source on an open file (not closed by the source), read chunk_size bytes at a
+// time (the tests and the fuzz targets give small sizes, so that the ends of the
+// chunks cut every kind of line).
+ByteSource source_from_file(FILE* file, size_t chunk_size = kSourceChunk);
 // A source on a block of memory, which must outlive it.
 ByteSource source_from_memory(const void* data, size_t size);
 
