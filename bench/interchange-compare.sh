@@ -44,6 +44,14 @@ PY
 "$telvara" import -f BOOK.FIL book.csv >/dev/null
 "$telvara" export -f BOOK.FIL --format vcard3 -o book.vcf
 abook --convert --informat vcard --infile book.vcf --outformat abook --outfile book.abook >/dev/null
+# The same cards in no order, as a phone's export has them: every record must be put
+# into its place among those before it.
+python3 - <<'PY'
+import random
+cards = open("book.vcf", "rb").read().split(b"END:VCARD\r\n")[:-1]
+random.Random(7).shuffle(cards)
+open("shuffled.vcf", "wb").write(b"".join(card + b"END:VCARD\r\n" for card in cards))
+PY
 
 echo "==== round trip (export, import into an empty file, compare)"
 for format in vcard3 vcard4 csv google-csv outlook-csv; do
@@ -71,6 +79,7 @@ for fmt in formats:
     commands["export " + fmt] = lambda i, f=fmt: [telvara, "export", "-f", "BOOK.FIL", "--format", f, "-o", f"e{i}.{f}"]
     commands["import " + fmt] = lambda i, f=fmt: [telvara, "import", "-f", f"i{i}-{f}.fil", f"rt.{f}"]
 commands["dry vcard3"] = lambda i: [telvara, "import", "--dry-run", "-f", f"d{i}.fil", "rt.vcard3"]
+commands["dry shuffled"] = lambda i: [telvara, "import", "--dry-run", "-f", f"d{i}.fil", "shuffled.vcf"]
 commands["abook export"] = lambda i: ["abook", "--convert", "--informat", "abook", "--infile", "book.abook",
                                       "--outformat", "vcard", "--outfile", f"ab{i}.vcf"]
 commands["abook import"] = lambda i: ["abook", "--convert", "--informat", "vcard", "--infile", "book.vcf",
@@ -97,6 +106,7 @@ for fmt in formats:
     print(f"telvara {fmt:<16}{m['export ' + fmt] - true:10.2f}{m['import ' + fmt] - true:10.2f}")
 ab_exp, ab_imp = m["abook export"] - true, m["abook import"] - true
 print(f"telvara vcard3 --dry-run {'':10}{m['dry vcard3'] - true:10.2f}   (reading and fitting, no save)")
+print(f"the same cards in no order {'':9}{m['dry shuffled'] - true:10.2f}   (--dry-run: each record put into its place)")
 print(f"abook (abook <-> vcard) {ab_exp:10.2f}{ab_imp:10.2f}")
 print(f"telvara vcard3 / abook: export {(m['export vcard3'] - true) / ab_exp:.2f}, "
       f"import {(m['import vcard3'] - true) / ab_imp:.2f} (goal: at most 0.50)")
