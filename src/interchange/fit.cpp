@@ -34,6 +34,14 @@ bool has_line_break(const std::string& text) {
     return std::memchr(text.data(), '\n', text.size()) != nullptr || std::memchr(text.data(), '\r', text.size()) != nullptr;
 }
 
+// True when no byte of the word is below 20h, 7Fh or above: no high bit, no borrow
+// from (b - 20h), no (b + 1) reaching 80h. A bad byte is never missed; a good byte
+// above a bad one may be flagged too.
+bool printable_word(uint64_t w) {
+    const uint64_t high = 0x8080808080808080ull;
+    return ((w | (w - 0x2020202020202020ull) | (w + 0x0101010101010101ull)) & high) == 0;
+}
+
 // True when every byte is printable ASCII (20h to 7Eh), eight bytes at a time.
 bool printable_ascii(const std::string& text) {
     const char* p = text.data();
@@ -41,10 +49,7 @@ bool printable_ascii(const std::string& text) {
     for (; n >= 8; p += 8, n -= 8) {
         uint64_t w;
         std::memcpy(&w, p, 8);
-        // A byte of 80h or more, below 20h, or 7Fh: high bit, or (b - 20h) borrowing,
-        // or (b + 1) reaching 80h.
-        const uint64_t high = 0x8080808080808080ull;
-        if (((w | (w - 0x2020202020202020ull) | (w + 0x0101010101010101ull)) & high) != 0) {
+        if (!printable_word(w)) {
             for (int i = 0; i < 8; ++i)
                 if (p[i] < 0x20 || p[i] >= 0x7F) return false;
         }
@@ -53,8 +58,7 @@ bool printable_ascii(const std::string& text) {
         // The last eight bytes, some of them seen already.
         uint64_t w;
         std::memcpy(&w, text.data() + text.size() - 8, 8);
-        const uint64_t high = 0x8080808080808080ull;
-        if (((w | (w - 0x2020202020202020ull) | (w + 0x0101010101010101ull)) & high) == 0) return true;
+        if (printable_word(w)) return true;
     }
     for (; n > 0; ++p, --n)
         if (*p < 0x20 || *p >= 0x7F) return false;

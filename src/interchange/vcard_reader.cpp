@@ -56,27 +56,16 @@ struct Param {
     std::string_view value;  // unquoted, escapes resolved
 };
 
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Whether the text is the upper-case name given (a literal) in any case, told by
-// its length first.
-template <size_t N>
-bool key_is(std::string_view key, const char (&name)[N]) {
-    if (key.size() != N - 1) return false;
-    for (size_t i = 0; i < N - 1; ++i)
-        if (upper_ascii(key[i]) != name[i]) return false;
-    return true;
-}
-
+// The key a parameter's name (in any case) is.
 Key key_of(std::string_view key) {
     switch (key.size()) {
     case 4:
-        if (key_is(key, "TYPE")) return Key::type;
-        if (key_is(key, "PREF")) return Key::pref;
+        if (iequals(key, "type")) return Key::type;
+        if (iequals(key, "pref")) return Key::pref;
         return Key::other;
-    case 5: return key_is(key, "VALUE") ? Key::value : Key::other;
-    case 7: return key_is(key, "CHARSET") ? Key::charset : Key::other;
-    case 8: return key_is(key, "ENCODING") ? Key::encoding : Key::other;
+    case 5: return iequals(key, "value") ? Key::value : Key::other;
+    case 7: return iequals(key, "charset") ? Key::charset : Key::other;
+    case 8: return iequals(key, "encoding") ? Key::encoding : Key::other;
     default: return Key::other;
     }
 }
@@ -402,21 +391,20 @@ struct ValueFacts {
 
 ValueFacts facts_of(std::string_view text) {
     uint64_t high = 0, backslash = 0, comma = 0;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const auto take = [&](uint64_t word) {
+        high |= word;
+        backslash |= any_zero(word ^ (kOnes * '\\'));
+        comma |= any_zero(word ^ (kOnes * ','));
+    };
+    const auto word_at = [&](size_t i) {
         uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
-        high |= word;
-        backslash |= any_zero(word ^ (kOnes * '\\'));
-        comma |= any_zero(word ^ (kOnes * ','));
-    }
+        return word;
+    };
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) take(word_at(i));
     if (i < text.size() && text.size() >= 8) {
-        // The last eight bytes, some of them seen already, which changes nothing.
-        uint64_t word;
-        std::memcpy(&word, text.data() + text.size() - 8, 8);
-        high |= word;
-        backslash |= any_zero(word ^ (kOnes * '\\'));
-        comma |= any_zero(word ^ (kOnes * ','));
+        take(word_at(text.size() - 8));  // the last eight bytes, some seen already, which changes nothing
     } else {
         // A short value byte by byte: a word put together by a short copy would be
         // read back before the copy's bytes reach it.
