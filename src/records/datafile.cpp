@@ -109,44 +109,54 @@ DataFileProblem load_data_file_bytes(const uint8_t* file, long length) {
 
 namespace {
 
+// The pieces of a data file in their order, written in one call: a file gets them
+// into the page cache in large pages, which runs of 65,250 bytes at odd offsets do
+// not get.
+struct Pieces {
+    DosPiece items[24];  // the count, four runs (one cut in three), one more, tags
+    int count = 0;
+    long bytes = 0;
+    void add(const void* data, long size) {
+        items[count++] = DosPiece{data, size};
+        bytes += size;
+    }
+};
+
 // The records first to last, one more (or one in place of another) among them, then
 // the tags; with count_last the record count as kUnfinishedCount at first, the file
 // cut after the tags and the count written in its place at the end.
 int write_records(int handle, const AddressRecord* extra, int in_place_of, bool count_last = false) {
     const int n = g_record_count;
     const bool appended = extra != nullptr && in_place_of == 0;
-    uint8_t count[2], word[2];
+    uint8_t count[2], unfinished[2], tag_count[2];
     le_put_word(count, appended ? n + 1 : n);
-    if (count_last) {
-        le_put_word(word, kUnfinishedCount);
-        if (!write_all(handle, word, 2)) return 1;
-    } else if (!write_all(handle, count, 2)) {
-        return 1;
-    }
+    le_put_word(unfinished, kUnfinishedCount);
+    Pieces pieces;
+    pieces.add(count_last ? unfinished : count, 2);
     for (int first = 1; first <= n; first += kRunRecords) {
         int run = n - first + 1;
         if (run > kRunRecords) run = kRunRecords;
         if (extra != nullptr && in_place_of >= first && in_place_of < first + run) {
-            // The run around the replaced record, in three writes.
+            // The run around the replaced record, in three pieces.
             const int before = in_place_of - first;
-            if (before > 0 && !write_all(handle, record_at(first), static_cast<long>(before) * kRecordSize)) return 1;
-            if (!write_all(handle, extra, kRecordSize)) return 1;
+            if (before > 0) pieces.add(record_at(first), static_cast<long>(before) * kRecordSize);
+            pieces.add(extra, kRecordSize);
             const int after = run - before - 1;
-            if (after > 0 && !write_all(handle, record_at(in_place_of + 1), static_cast<long>(after) * kRecordSize))
-                return 1;
+            if (after > 0) pieces.add(record_at(in_place_of + 1), static_cast<long>(after) * kRecordSize);
             continue;
         }
         // A run never crosses into the second block: 500 is a multiple of 250.
-        if (!write_all(handle, record_at(first), static_cast<long>(run) * kRecordSize)) return 1;
+        pieces.add(record_at(first), static_cast<long>(run) * kRecordSize);
     }
-    if (appended && !write_all(handle, extra, kRecordSize)) return 1;
-    le_put_word(word, g_tag_count);
-    if (!write_all(handle, word, 2)) return 1;
+    if (appended) pieces.add(extra, kRecordSize);
+    le_put_word(tag_count, g_tag_count);
+    pieces.add(tag_count, 2);
+    uint8_t tags[2 * kMaxRecords];
     if (g_tag_count > 0) {
-        uint8_t tags[2 * kMaxRecords];
         for (int i = 0; i < g_tag_count; ++i) le_put_word(tags + 2 * i, g_tag_list[i]);
-        if (!write_all(handle, tags, 2L * g_tag_count)) return 1;
+        pieces.add(tags, 2L * g_tag_count);
     }
+    if (dos_write_pieces(handle, pieces.items, pieces.count) != pieces.bytes) return 1;
     if (count_last && (!dos_end_here(handle) || dos_seek(handle, 0, DosSeek::start) != 0 || !write_all(handle, count, 2)))
         return 1;
     return 0;

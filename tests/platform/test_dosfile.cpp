@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -350,6 +351,35 @@ TEST_F(DosFileTest, FaultsShortenWritesFailCreatesAndCloses) {
     EXPECT_GE(h = dos_create("D:\\ONE.FIL"), 0);
     g_faults.close_fails = true;
     EXPECT_FALSE(dos_close(h));
+}
+
+TEST_F(DosFileTest, PiecesArriveWholeAndInOrderThroughShortWrites) {
+    std::string big(700, 'x');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+    const DosPiece pieces[] = {{"12", 2}, {"", 0}, {big.data(), 700}, {"A", 1}, {big.data(), 5}};
+    const std::string whole = "12" + big + "A" + big.substr(0, 5);
+    // A write that stops inside a piece, at its end or in the next one goes on where
+    // it stopped.
+    for (int64_t most : {-1L, 1L, 2L, 3L, 261L, 701L, 702L}) {
+        SCOPED_TRACE("at most " + std::to_string(most) + " bytes a write");
+        g_faults.write_most = most;
+        const int h = dos_create("D:\\PIECES.FIL");
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(dos_write_pieces(h, pieces, 5), static_cast<long>(whole.size()));
+        dos_close(h);
+        g_faults.write_most = -1;
+        std::ifstream in(root + "/PIECES.FIL", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), whole);
+    }
+    // A disk that fills tells how much was written, and nothing after it.
+    g_faults.write_budget = 300;
+    const int h = dos_create("D:\\FULL.FIL");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write_pieces(h, pieces, 5), 300);
+    EXPECT_EQ(dos_write_pieces(h, pieces, 5), 0);
+    dos_close(h);
+    EXPECT_EQ(read_all("D:\\FULL.FIL").size(), 256u);  // read_all reads one buffer
+    g_faults.write_budget = -1;
 }
 
 TEST_F(DosFileTest, FreeSpaceComesFromTheDriveOrTheFault) {

@@ -8,6 +8,7 @@
 struct PlatformFaults {
     int64_t free_space[27];     // per drive number: -1 real, -2 query fails, >= 0 bytes
     int64_t write_budget;       // bytes that writes may still transfer; -1 unlimited
+    int64_t write_most;         // the most bytes one write takes (short writes); -1 any
     int create_failures;        // the next n creates (opens that truncate or write over) fail
     int alloc_failures;         // the next n allocations fail
     int alloc_skip;             // allocations that succeed before the failures start

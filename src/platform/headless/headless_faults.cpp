@@ -2,9 +2,11 @@
 // the allocations of the record store, each passing through the switches that tests
 // set before it reaches the host.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/headless/faults.h"
@@ -18,6 +20,7 @@ PlatformFaults no_faults() {
     PlatformFaults f{};
     for (auto& v : f.free_space) v = -1;
     f.write_budget = -1;
+    f.write_most = -1;
     f.fail_call = -1;
     return f;
 }
@@ -58,10 +61,33 @@ long host_io_write(int fd, const void* buffer, size_t count) {
         if (g_faults.write_budget == 0) return -ENOSPC;
         if (static_cast<uint64_t>(g_faults.write_budget) < count) count = static_cast<size_t>(g_faults.write_budget);
     }
+    if (g_faults.write_most >= 0 && static_cast<uint64_t>(g_faults.write_most) < count)
+        count = static_cast<size_t>(g_faults.write_most);
     ssize_t n = write(fd, buffer, count);
     if (n < 0) return -errno;
     if (g_faults.write_budget >= 0) g_faults.write_budget -= n;
     return static_cast<long>(n);
+}
+
+long host_io_write_pieces(int fd, const HostPiece* pieces, int count) {
+    if (call_fails()) return -EIO;
+    iovec v[64];
+    if (count > 64) count = 64;
+    // A write budget cuts the pieces where it runs out, as it cuts a single write.
+    uint64_t budget = g_faults.write_budget >= 0 ? static_cast<uint64_t>(g_faults.write_budget) : UINT64_MAX;
+    if (budget == 0) return -ENOSPC;
+    if (g_faults.write_most >= 0 && static_cast<uint64_t>(g_faults.write_most) < budget)
+        budget = static_cast<uint64_t>(g_faults.write_most);
+    int n = 0;
+    for (; n < count && budget > 0; ++n) {
+        const size_t take = pieces[n].count < budget ? pieces[n].count : static_cast<size_t>(budget);
+        v[n] = iovec{const_cast<void*>(pieces[n].bytes), take};
+        budget -= take;
+    }
+    const ssize_t written = writev(fd, v, n);
+    if (written < 0) return -errno;
+    if (g_faults.write_budget >= 0) g_faults.write_budget -= written;
+    return static_cast<long>(written);
 }
 
 int host_io_close(int fd) {

@@ -390,6 +390,31 @@ long dos_write(int handle, const void* buffer, long count) {
     return static_cast<long>(w.count);
 }
 
+long dos_write_pieces(int handle, const DosPiece* pieces, int count) {
+    constexpr int kMost = 64;
+    HostPiece host[kMost];
+    long done = 0;
+    for (int from = 0; from < count; from += kMost) {
+        const int n = count - from < kMost ? count - from : kMost;
+        size_t asked = 0;
+        for (int i = 0; i < n; ++i) {
+            const long c = pieces[from + i].count > 0 ? pieces[from + i].count : 0;
+            host[i] = HostPiece{pieces[from + i].data, static_cast<size_t>(c)};
+            asked += static_cast<size_t>(c);
+        }
+        const HostWritten w = host_io_write_all_pieces(handle, host, n);
+        done += static_cast<long>(w.count);
+        if (w.error != 0) {
+            // A write that takes nothing means the disk is full.
+            g_last_error = error_of(w.error);
+            if (done == 0 && w.error != ENOSPC) return -1;
+            return done;
+        }
+        if (w.count < asked) return done;
+    }
+    return done;
+}
+
 long dos_seek(int handle, long offset, DosSeek from) {
     int whence = from == DosSeek::start ? SEEK_SET : (from == DosSeek::current ? SEEK_CUR : SEEK_END);
     off_t pos = lseek(handle, static_cast<off_t>(offset), whence);

@@ -83,6 +83,15 @@ long long host_file_size(const char* host_path);
 // short write, -1 on error).
 long dos_read(int handle, void* buffer, long count);
 long dos_write(int handle, const void* buffer, long count);
+// Bytes to be written one after another by dos_write_pieces.
+struct DosPiece {
+    const void* data;
+    long count;
+};
+// Writes the pieces in their order as dos_write writes one buffer, in one call where
+// the file takes them all: the bytes transferred in all, fewer on a short write, -1
+// on error.
+long dos_write_pieces(int handle, const DosPiece* pieces, int count);
 enum class DosSeek { start, current, end };
 // Moves the file position; returns the new position from the start, or -1.
 long dos_seek(int handle, long offset, DosSeek from);

@@ -37,6 +37,39 @@ HostWritten host_io_write_all(int fd, const void* bytes, size_t count, HostWaitF
     return HostWritten{done, 0};
 }
 
+HostWritten host_io_write_all_pieces(int fd, const HostPiece* pieces, int count) {
+    constexpr int kMost = 64;
+    HostPiece left[kMost];
+    size_t done = 0;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pieces[i].count == 0) continue;
+        if (n == kMost) {
+            // More pieces than one call takes: the rest after these.
+            const HostWritten first = host_io_write_all_pieces(fd, left, n);
+            if (first.error != 0) return first;
+            done += first.count;
+            n = 0;
+        }
+        left[n++] = pieces[i];
+    }
+    int from = 0;
+    while (from < n) {
+        const long written = host_io_write_pieces(fd, left + from, n - from);
+        if (written == -EINTR) continue;
+        if (written <= 0) return HostWritten{done, written < 0 ? static_cast<int>(-written) : ENOSPC};
+        done += static_cast<size_t>(written);
+        // Past the pieces written whole, into the one the write stopped in.
+        size_t rest = static_cast<size_t>(written);
+        while (from < n && rest >= left[from].count) rest -= left[from++].count;
+        if (from < n) {
+            left[from].bytes = static_cast<const char*>(left[from].bytes) + rest;
+            left[from].count -= rest;
+        }
+    }
+    return HostWritten{done, 0};
+}
+
 int host_io_sync_folder(const char* path) {
     std::string dir = path;
     const size_t slash = dir.rfind('/');

@@ -12,6 +12,13 @@
 int host_io_open(const char* path, int flags, int mode);
 // One write(2); the bytes written, or -errno.
 long host_io_write(int fd, const void* buffer, size_t count);
+// Bytes to be written one after another.
+struct HostPiece {
+    const void* bytes;
+    size_t count;
+};
+// One writev(2) of the pieces in their order; the bytes written, or -errno.
+long host_io_write_pieces(int fd, const HostPiece* pieces, int count);
 // close(2); 0 or -errno.
 int host_io_close(int fd);
 // fsync(2); 0 or -errno.
@@ -46,6 +53,11 @@ using HostWaitForRoom = bool (*)(void* context, int waits);
 // a full descriptor. Without it a full descriptor stops the write.
 HostWritten host_io_write_all(int fd, const void* bytes, size_t count, HostWaitForRoom wait_for_room,
                               void* context);
+// Writes every byte of the pieces in their order, in one call where the descriptor
+// takes them all (a file takes them into the page cache in large pages, which a run
+// of smaller writes at odd offsets does not get), again after an interrupted or short
+// write.
+HostWritten host_io_write_all_pieces(int fd, const HostPiece* pieces, int count);
 
 // Flushes the folder that holds path ("." for a bare name), so that a name just made
 // in it is on the disk too. 0, or -errno; a folder that cannot be flushed (EINVAL)

@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/host/host_io.h"
@@ -13,6 +14,15 @@ int host_io_open(const char* path, int flags, int mode) {
 
 long host_io_write(int fd, const void* buffer, size_t count) {
     ssize_t n = write(fd, buffer, count);
+    return n < 0 ? -errno : static_cast<long>(n);
+}
+
+long host_io_write_pieces(int fd, const HostPiece* pieces, int count) {
+    static_assert(sizeof(HostPiece) == sizeof(iovec));
+    iovec v[64];
+    if (count > 64) count = 64;
+    for (int i = 0; i < count; ++i) v[i] = iovec{const_cast<void*>(pieces[i].bytes), pieces[i].count};
+    const ssize_t n = writev(fd, v, count);
     return n < 0 ? -errno : static_cast<long>(n);
 }
 
