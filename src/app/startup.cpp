@@ -215,8 +215,12 @@ void tell_recovery_file() {
             if (next.size() + (named + 1 < count ? std::strlen(rest) : 0) > kMessageWidth) break;
             earlier = next;
         }
-        if (named < count) earlier += named > 1 ? " and " + std::to_string(count - named) + " more" :
-                                                  " " + std::to_string(count - 1) + " more files";
+        if (named < count) {
+            char more[40];
+            if (named > 1) std::snprintf(more, sizeof more, " and %d more", count - named);
+            else std::snprintf(more, sizeof more, " %d more files", count - 1);
+            earlier += more;
+        }
         std::snprintf(line3, sizeof line3, "%s", earlier.c_str());
     }
     // Up to four lines: the form's record and the earlier files before the hint, which
