@@ -71,8 +71,8 @@ long host_io_write(int fd, const void* buffer, size_t count) {
 
 long host_io_write_pieces(int fd, const HostPiece* pieces, int count) {
     if (call_fails()) return -EIO;
-    iovec v[64];
-    if (count > 64) count = 64;
+    iovec v[kHostMostPieces];
+    if (count > kHostMostPieces) count = kHostMostPieces;
     // A write budget cuts the pieces where it runs out, as it cuts a single write.
     uint64_t budget = g_faults.write_budget >= 0 ? static_cast<uint64_t>(g_faults.write_budget) : UINT64_MAX;
     if (budget == 0) return -ENOSPC;

@@ -391,11 +391,10 @@ long dos_write(int handle, const void* buffer, long count) {
 }
 
 long dos_write_pieces(int handle, const DosPiece* pieces, int count) {
-    constexpr int kMost = 64;
-    HostPiece host[kMost];
+    HostPiece host[kHostMostPieces];
     long done = 0;
-    for (int from = 0; from < count; from += kMost) {
-        const int n = count - from < kMost ? count - from : kMost;
+    for (int from = 0; from < count; from += kHostMostPieces) {
+        const int n = count - from < kHostMostPieces ? count - from : kHostMostPieces;
         size_t asked = 0;
         for (int i = 0; i < n; ++i) {
             const long c = pieces[from + i].count > 0 ? pieces[from + i].count : 0;

@@ -38,21 +38,11 @@ HostWritten host_io_write_all(int fd, const void* bytes, size_t count, HostWaitF
 }
 
 HostWritten host_io_write_all_pieces(int fd, const HostPiece* pieces, int count) {
-    constexpr int kMost = 64;
-    HostPiece left[kMost];
+    HostPiece left[kHostMostPieces];
     size_t done = 0;
     int n = 0;
-    for (int i = 0; i < count; ++i) {
-        if (pieces[i].count == 0) continue;
-        if (n == kMost) {
-            // More pieces than one call takes: the rest after these.
-            const HostWritten first = host_io_write_all_pieces(fd, left, n);
-            if (first.error != 0) return first;
-            done += first.count;
-            n = 0;
-        }
-        left[n++] = pieces[i];
-    }
+    for (int i = 0; i < count && i < kHostMostPieces; ++i)
+        if (pieces[i].count > 0) left[n++] = pieces[i];
     int from = 0;
     while (from < n) {
         const long written = host_io_write_pieces(fd, left + from, n - from);

@@ -17,7 +17,9 @@ struct HostPiece {
     const void* bytes;
     size_t count;
 };
-// One writev(2) of the pieces in their order; the bytes written, or -errno.
+constexpr int kHostMostPieces = 64;  // the pieces one call takes
+// One writev(2) of the pieces in their order (at most kHostMostPieces); the bytes
+// written, or -errno.
 long host_io_write_pieces(int fd, const HostPiece* pieces, int count);
 // close(2); 0 or -errno.
 int host_io_close(int fd);
@@ -56,7 +58,7 @@ HostWritten host_io_write_all(int fd, const void* bytes, size_t count, HostWaitF
 // Writes every byte of the pieces in their order, in one call where the descriptor
 // takes them all (a file takes them into the page cache in large pages, which a run
 // of smaller writes at odd offsets does not get), again after an interrupted or short
-// write.
+// write. At most kHostMostPieces pieces.
 HostWritten host_io_write_all_pieces(int fd, const HostPiece* pieces, int count);
 
 // Flushes the folder that holds path ("." for a bare name), so that a name just made

@@ -19,8 +19,8 @@ long host_io_write(int fd, const void* buffer, size_t count) {
 
 long host_io_write_pieces(int fd, const HostPiece* pieces, int count) {
     static_assert(sizeof(HostPiece) == sizeof(iovec));
-    iovec v[64];
-    if (count > 64) count = 64;
+    iovec v[kHostMostPieces];
+    if (count > kHostMostPieces) count = kHostMostPieces;
     for (int i = 0; i < count; ++i) v[i] = iovec{const_cast<void*>(pieces[i].bytes), pieces[i].count};
     const ssize_t n = writev(fd, v, count);
     return n < 0 ? -errno : static_cast<long>(n);
