@@ -395,11 +395,9 @@ long dos_write_pieces(int handle, const DosPiece* pieces, int count) {
     long done = 0;
     for (int from = 0; from < count; from += kHostMostPieces) {
         const int n = count - from < kHostMostPieces ? count - from : kHostMostPieces;
-        size_t asked = 0;
         for (int i = 0; i < n; ++i) {
             const long c = pieces[from + i].count > 0 ? pieces[from + i].count : 0;
             host[i] = HostPiece{pieces[from + i].data, static_cast<size_t>(c)};
-            asked += static_cast<size_t>(c);
         }
         const HostWritten w = host_io_write_all_pieces(handle, host, n);
         done += static_cast<long>(w.count);
@@ -409,7 +407,6 @@ long dos_write_pieces(int handle, const DosPiece* pieces, int count) {
             if (done == 0 && w.error != ENOSPC) return -1;
             return done;
         }
-        if (w.count < asked) return done;
     }
     return done;
 }
