@@ -91,17 +91,16 @@ const std::string& on_one_line(const std::string& text, const char* joiner, std:
     return *scratch;
 }
 
-// Converts, cuts and stores; reports a cut with the width and what was lost.
+// Converts, cuts and stores into a field of the blank record (what the text does
+// not fill stays blank); reports a cut with the width and what was lost.
 void put(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
     if (utf8.size() <= width && printable_ascii(utf8)) {
         // Printable ASCII that fits, as nearly every field is: stored as it is.
-        std::memset(field, ' ', width);
         std::memcpy(field, utf8.data(), utf8.size());
         return;
     }
     std::string joined;
     std::string text = utf8_to_cp437(on_one_line(utf8, " ", &joined), &f->chars);
-    std::memset(field, ' ', width);
     if (text.size() > width) {
         change(f, std::string(label) + " cut to " + std::to_string(width) + " characters (" +
                       quoted(cp437_to_utf8(text.data() + width, text.size() - width)) + " lost)");
@@ -304,7 +303,6 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         }
         // The name goes through the form's own rule: "John Smith" is stored as
         // "Smith,John", a single word gets its comma.
-        std::memset(record->name, ' ', sizeof record->name);
         if (name.size() <= sizeof record->name && printable_ascii(name)) {
             std::memcpy(record->name, name.data(), name.size());
         } else {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "interchange/line_scan.h"
 #include "interchange/text.h"
 
 namespace {
@@ -129,18 +130,20 @@ bool is_quoted_printable(std::string_view line) {
 }
 
 // One unfolded line, a view into the input's buffer or into r->line; false at the
-// end of the input.
-bool next_logical(Reader* r, std::string_view* line, long* line_no, bool* too_long, bool* binary) {
+// end of the input. *scanned tells whether *scan holds what the line holds (a line
+// read where it lies in the buffer).
+bool next_logical(Reader* r, std::string_view* line, long* line_no, bool* too_long, bool* binary, LineScan* scan,
+                  bool* scanned) {
     ByteSource* in = r->in;
+    *scanned = false;
     if (!r->first && in->backs == 0 && (in->pos < in->size || source_fill(in))) {
         // Whole in the buffer, with the byte after it there to tell that it goes on
         // in no fold.
         const char* start = reinterpret_cast<const char*>(in->data + in->pos);
         const size_t left = in->size - in->pos;
-        const char* lf = static_cast<const char*>(std::memchr(start, '\n', left));
-        if (lf != nullptr && lf + 1 < start + left && static_cast<size_t>(lf - start) <= kVcardMaxLine &&
-            lf[1] != ' ' && lf[1] != '\t') {
-            const size_t raw = static_cast<size_t>(lf - start);
+        if (line_scan(start, left, kVcardMaxLine, scan) && scan->lf + 1 < left && start[scan->lf + 1] != ' ' &&
+            start[scan->lf + 1] != '\t') {
+            const size_t raw = scan->lf;
             const size_t n = raw > 0 && start[raw - 1] == '\r' ? raw - 1 : raw;
             const std::string_view text(start, n);
             if (n == 0 || text.back() != '=' || !is_quoted_printable(text)) {
@@ -149,6 +152,7 @@ bool next_logical(Reader* r, std::string_view* line, long* line_no, bool* too_lo
                 *line = text;
                 *too_long = false;
                 *binary = in->nul && std::memchr(start, 0, raw) != nullptr;
+                *scanned = true;
                 return true;
             }
         }
@@ -456,8 +460,11 @@ void assign_text(std::string* out, std::string_view text, bool escapes) {
     size_t first = 0, last = text.size();
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
-    size_t escape = escapes ? first : last;
-    while (escape < last && text[escape] != '\\') ++escape;
+    size_t escape = last;
+    if (escapes) {
+        const void* found = std::memchr(text.data() + first, '\\', last - first);
+        if (found != nullptr) escape = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    }
     out->clear();
     if (escape == last) {
         out->append(text.data() + first, last - first);
@@ -541,8 +548,19 @@ void split_value(std::string_view text, char separator, Parts* parts, bool escap
     size_t start = 0;
     const auto finish = [&]() { parts->add(std::string_view(out.data() + start, out.size() - start)); };
     for (size_t i = 0; i < n; ++i) {
-        // The characters up to the next separator or backslash go in at once.
+        // The characters up to the next separator or backslash go in at once, found
+        // eight bytes at a time.
         size_t run = i;
+        for (; run + 8 <= n; run += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + run, 8);
+            const uint64_t found =
+                zero_bytes(word ^ (kOnes * static_cast<unsigned char>(separator))) | zero_bytes(word ^ (kOnes * '\\'));
+            if (found != 0) {
+                run += static_cast<size_t>(__builtin_ctzll(found)) >> 3;
+                break;
+            }
+        }
         while (run < n && text[run] != separator && text[run] != '\\') ++run;
         if (run > i) {
             out.append(text.data() + i, run - i);
@@ -849,11 +867,15 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
     std::string_view line, value, name;
     Params params;
     long line_no = 0;
-    bool too_long = false, binary = false;
-    while (next_logical(&r, &line, &line_no, &too_long, &binary)) {
-        size_t first = 0;
-        while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
-        if (first == line.size()) continue;
+    bool too_long = false, binary = false, scanned = false;
+    LineScan scan;
+    while (next_logical(&r, &line, &line_no, &too_long, &binary, &scan, &scanned)) {
+        if (line.empty()) continue;
+        if (line[0] == ' ' || line[0] == '\t') {
+            size_t first = 1;
+            while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+            if (first == line.size()) continue;
+        }
         // Nearly always the name is letters, digits and '-' from the start of the line
         // to a ';' or ':', and the parameters are plain.
         // The first eight characters are also packed into a word as they are read,
@@ -1003,7 +1025,15 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
                 notice(&r, line_no, "unknown character set " + std::string(p->value.substr(0, 20)) + " in " +
                                         std::string(name));
         }
-        ValueFacts facts = facts_of(value);
+        // The walk that found the line's end tells what its value holds.
+        ValueFacts facts;
+        if (scanned && value.data() == line.data() + colon + 1) {
+            facts.ascii = !line_scan_holds_from(scan.last_high, colon + 1);
+            facts.escapes = line_scan_holds_from(scan.last_backslash, colon + 1);
+            facts.commas = line_scan_holds_from(scan.last_comma, colon + 1);
+        } else {
+            facts = facts_of(value);
+        }
         if (!facts.ascii) {
             std::string converted = to_utf8(std::string(value), charset);
             scratch.swap(converted);
