@@ -27,7 +27,8 @@ struct LineScan {
 // `last` (as a LineScan gives it).
 inline bool line_scan_holds_from(size_t last, size_t from) { return last > from; }
 
-namespace line_scan_detail {
+// Eight bytes in a word, every byte once.
+namespace byte_words {
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighs = 0x8080808080808080ull;
@@ -37,6 +38,10 @@ constexpr uint64_t zero_bytes(uint64_t word) {
     const uint64_t low7 = ~kHighs;
     return ~(((word & low7) + low7) | word | low7);
 }
+
+}  // namespace byte_words
+
+namespace line_scan_detail {
 
 // The byte walk for what is left after the blocks: from offset i to the end of the
 // bytes at hand or past max.
@@ -58,7 +63,7 @@ inline bool scan_bytes(const char* start, size_t left, size_t max, size_t i, Lin
 
 // Eight bytes at a time in a word (the bytes of a word are taken lowest first).
 inline bool line_scan_words(const char* start, size_t left, size_t max, LineScan* s) {
-    using namespace line_scan_detail;
+    using namespace byte_words;
     *s = LineScan();
     size_t i = 0;
     // The offset one past the highest marked byte of a word at i.
@@ -84,7 +89,7 @@ inline bool line_scan_words(const char* start, size_t left, size_t max, LineScan
             return s->lf <= max;
         }
     }
-    return scan_bytes(start, left, max, i, s);
+    return line_scan_detail::scan_bytes(start, left, max, i, s);
 }
 
 #if defined(__SSE2__)

@@ -376,15 +376,11 @@ bool parse_plain_params(std::string_view line, size_t from, Params* params, size
 }
 
 // Eight bytes at a time: every byte once, in a word.
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighs = 0x8080808080808080ull;
+using byte_words::kHighs;
+using byte_words::kOnes;
+using byte_words::zero_bytes;
 // Not zero when a byte of the word is zero.
 constexpr uint64_t any_zero(uint64_t word) { return (word - kOnes) & ~word & kHighs; }
-// 80h in each byte of the word that is zero, and nowhere else.
-constexpr uint64_t zero_bytes(uint64_t word) {
-    const uint64_t low7 = ~kHighs;
-    return ~(((word & low7) + low7) | word | low7);
-}
 
 // What a value holds, found in one walk: what the property's reading may skip.
 struct ValueFacts {
