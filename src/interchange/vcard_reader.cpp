@@ -379,8 +379,6 @@ bool parse_plain_params(std::string_view line, size_t from, Params* params, size
 using byte_words::kHighs;
 using byte_words::kOnes;
 using byte_words::zero_bytes;
-// Not zero when a byte of the word is zero.
-constexpr uint64_t any_zero(uint64_t word) { return (word - kOnes) & ~word & kHighs; }
 
 // What a value holds, found in one walk: what the property's reading may skip.
 struct ValueFacts {
@@ -393,8 +391,8 @@ ValueFacts facts_of(std::string_view text) {
     uint64_t high = 0, backslash = 0, comma = 0;
     const auto take = [&](uint64_t word) {
         high |= word;
-        backslash |= any_zero(word ^ (kOnes * '\\'));
-        comma |= any_zero(word ^ (kOnes * ','));
+        backslash |= zero_bytes(word ^ (kOnes * '\\'));
+        comma |= zero_bytes(word ^ (kOnes * ','));
     };
     const auto word_at = [&](size_t i) {
         uint64_t word;

@@ -79,7 +79,8 @@ std::string name_of(const AddressRecord& r) {
 bool take_contact(void* context, const Contact& contact) {
     Import* im = static_cast<Import*>(context);
     AddressRecord record;
-    // Kept from contact to contact, emptied by the fitting.
+    // Kept from contact to contact, so that its lists keep their room; emptied here
+    // before each fitting.
     static FitReport report;
     report.changes.clear();
     report.skipped.clear();
