@@ -21,9 +21,14 @@ ByteSource source_from_memory(const void* data, size_t size) {
 
 bool source_fill(ByteSource* s) {
     if (s->pos < s->size) return true;
-    if (!s->file) return false;
+    if (!s->file || s->ended) return false;
+    // A short count is the end or an error. Neither is asked about twice: on a
+    // terminal every read past the end waits for another Ctrl-D.
     const size_t got = std::fread(s->chunk.get(), 1, s->chunk_size, s->file);
-    if (got == 0 && std::ferror(s->file)) s->error = true;
+    if (got < s->chunk_size) {
+        s->ended = true;
+        if (std::ferror(s->file)) s->error = true;
+    }
     s->data = s->chunk.get();
     s->size = got;
     s->pos = 0;

@@ -18,6 +18,7 @@ struct ByteSource {
     size_t size = 0;
     size_t pos = 0;
     bool error = false;             // the file reported a read error
+    bool ended = false;             // the file's end (or an error) was met: it is not read again
     bool nul = false;               // the bytes at hand hold a NUL byte somewhere
     int back[kSourceBacks] = {};    // bytes put back, the last one first out
     int backs = 0;

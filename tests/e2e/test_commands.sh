@@ -1,7 +1,8 @@
 #!/bin/bash
 # The commands beside the full-screen program: an import is refused while telvara
 # has the data file open (the lock both take), and goes through once it has left;
-# the record imported then shows in main mode and in the command's list.
+# the record imported then shows in main mode and in the command's list. Cards typed
+# at the terminal end with one Ctrl-D.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
@@ -33,4 +34,16 @@ e2e_wait_row 2 "RECORDS: 32"
 e2e_wait_gone "File contains tagged records"
 e2e_wait_for "Aardvark,Ann"
 e2e_expect_eq "$(e2e_leave y)" "0" "exit status"
+e2e_tmux kill-server
+
+# Cards typed at the terminal: one Ctrl-D ends the input and the import.
+e2e_start -- "$TELVARA" import -f TYPED.FIL -
+for line in BEGIN:VCARD VERSION:3.0 "N:Bee;Bea;;;" END:VCARD; do
+    e2e_type "$line"
+    e2e_send Enter
+done
+e2e_send C-d
+e2e_expect_eq "$(e2e_wait_exit)" "0" "import from the terminal"
+e2e_wait_for "1 imported, 0 changed to fit, 0 skipped"
+e2e_expect_eq "$(cd "$E2E_DIR" && "$TELVARA" list -p -F name -f TYPED.FIL)" "Bee,Bea" "record typed in"
 e2e_pass
