@@ -103,7 +103,13 @@ int shell_run(int argc, char** argv) {
     const CommandSpec* c = shell_find_command(argv[1]);
     if (!c) return kExitError;
     Parsed parsed;
-    const int status = parse_command_line(*c, argc, argv, &parsed);
-    if (status >= 0) return status;
-    return c->run(parsed);
+    int status = parse_command_line(*c, argc, argv, &parsed);
+    if (status < 0) status = c->run(parsed);
+    // What could not be printed (a full disk, a closed standard output) makes the
+    // command fail, whatever else it did; one that said so itself is not told twice.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status != kExitError) {
+        std::fprintf(stderr, "telvara %s: standard output: write error\n", c->name);
+        status = kExitError;
+    }
+    return status;
 }

@@ -96,6 +96,28 @@ TEST_F(ListQuery, NothingFoundIsToldOnStandardError) {
     }
 }
 
+// Output that cannot be written (a full disk, a closed standard output) makes the
+// command fail with a message, instead of ending as if the records had been printed.
+TEST_F(ListQuery, OutputThatCannotBeWrittenFails) {
+    for (const char* to : {">/dev/full", ">&-"}) {
+        for (const char* args : {"list", "query adams", "phone 5551234", "export --format vcard4", "list --help",
+                                 "completion bash", "--version"}) {
+            const std::string err = path(".stderr");
+            const std::string command = "cd '" + dir + "' && env -u TELVARA_DRIVE_C '" TELVARA_BINARY_DIR
+                                        "/telvara' " + args + " </dev/null " + to + " 2>'" + err + "'";
+            const int raw = std::system(command.c_str());
+            const std::string what = std::string(args) + " " + to;
+            EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << what;
+            EXPECT_NE(read_file(err).find(": standard output: write error\n"), std::string::npos)
+                << what << ": " << read_file(err);
+        }
+    }
+    // Nothing found prints nothing, so there is nothing to fail.
+    EXPECT_EQ(std::system(("cd '" + dir + "' && '" TELVARA_BINARY_DIR "/telvara' query nobody >/dev/full 2>/dev/null")
+                              .c_str()) >> 8,
+              1);
+}
+
 // COMMAND --help: the usage, one line an option with its sentence, the allowed
 // values, an example; nothing wider than 79 columns.
 TEST_F(ListQuery, HelpListsEachOptionOnOneLine) {
