@@ -25,14 +25,6 @@ void print_usage(std::FILE* out) {
     std::fputs(platform_usage_variables(), out);
 }
 
-// The exit status once the help or the version is printed: 2 when it could not be
-// written (a full disk, a closed standard output).
-int printed() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fputs("telvara: standard output: write error\n", stderr);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,11 +32,11 @@ int main(int argc, char** argv) {
         if (shell_is_command(argv[1])) return shell_run(argc, argv);
         if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
             print_usage(stdout);
-            return printed();
+            return shell_output_status("telvara", 0);
         }
         if (std::strcmp(argv[1], "--version") == 0) {
             std::printf("telvara %s (built %s)\n", TELVARA_VERSION, TELVARA_BUILD_DATE);
-            return printed();
+            return shell_output_status("telvara", 0);
         }
         std::fprintf(stderr, argv[1][0] == '-' ? "telvara: unknown option '%s'\n" : "telvara: unknown command '%s'\n",
                      argv[1]);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "shell/options.h"
 #include "shell/shell_common.h"
@@ -105,11 +106,12 @@ int shell_run(int argc, char** argv) {
     Parsed parsed;
     int status = parse_command_line(*c, argc, argv, &parsed);
     if (status < 0) status = c->run(parsed);
-    // What could not be printed (a full disk, a closed standard output) makes the
-    // command fail, whatever else it did; one that said so itself is not told twice.
-    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status != kExitError) {
-        std::fprintf(stderr, "telvara %s: standard output: write error\n", c->name);
-        status = kExitError;
-    }
-    return status;
+    // What could not be printed makes the command fail, whatever else it did.
+    return shell_output_status(("telvara " + std::string(c->name)).c_str(), status);
+}
+
+int shell_output_status(const char* who, int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    if (status != kExitError) std::fprintf(stderr, "%s: standard output: write error\n", who);
+    return kExitError;
 }
