@@ -137,14 +137,31 @@ e2e_wait_for "RECORDS: 31"
 e2e_wait_row 22 "MAIN"
 cmp -s "$E2E_DIR/ADDRESS.FIL" "$E2E_DIR/before.bin" || e2e_fail "the data file changed while the screen was hidden"
 
-# Escape sequences that the terminal database does not know (End and Home of another
-# terminal type, a function key with modifiers) are dropped whole: no leaving dialog.
+# Home and End in every form terminals send them, whatever TERM says: tmux sends
+# ESC [ 1 ~ and ESC [ 4 ~ also under TERM=xterm-256color, whose database lists only
+# ESC O H and ESC O F; xterm outside keypad mode sends ESC [ H and ESC [ F, rxvt
+# ESC [ 7 ~ and ESC [ 8 ~. A sequence no key of the programs has (End with Ctrl) is
+# dropped whole: no leaving dialog for its Esc.
+e2e_tmux kill-session -t "$E2E_SESSION"
+e2e_start TERM=xterm-256color
+e2e_wait_for "File Name or <ENTER>"
+e2e_send Enter
+e2e_wait_for "RECORDS: 31"
+e2e_wait_gone "File contains tagged records"
+e2e_send End
+e2e_wait_row 13 "Zimmerman,Ruth"
 e2e_send Home
 e2e_wait_row 13 "Abbott,Margaret Ann"
-e2e_tmux send-keys -t "$E2E_SESSION" -H 1b 5b 46 1b 5b 48 1b 5b 31 3b 35 46 1b 4f 48
+for end_home in "1b 5b 46:1b 5b 48" "1b 5b 38 7e:1b 5b 37 7e" "1b 4f 46:1b 4f 48"; do
+    e2e_tmux send-keys -t "$E2E_SESSION" -H ${end_home%:*}
+    e2e_wait_row 13 "Zimmerman,Ruth"
+    e2e_tmux send-keys -t "$E2E_SESSION" -H ${end_home#*:}
+    e2e_wait_row 13 "Abbott,Margaret Ann"
+done
+e2e_tmux send-keys -t "$E2E_SESSION" -H 1b 5b 31 3b 35 46
 e2e_send Down
 e2e_wait_row 15 "Company: Acme Office Furniture"
-e2e_expect_eq "$(e2e_screen | grep -c 'You are leaving')" "0" "leaving dialog after unknown sequences"
+e2e_expect_eq "$(e2e_screen | grep -c 'You are leaving')" "0" "leaving dialog after an unknown sequence"
 e2e_tmux kill-session -t "$E2E_SESSION"
 
 # A pasted record arrives whole, however long: every field of the form, to the note.

@@ -481,6 +481,24 @@ void close_at_exit() { platform_close(); }
     std::exit(1);
 }
 
+
+// Home and End come in more forms than a terminal's entry lists: tmux and screen send
+// ESC [ 1 ~ and ESC [ 4 ~ whatever TERM the program is given (TERM=xterm-256color in
+// tmux is common, and its entry has only ESC O H and ESC O F), xterm sends ESC [ H
+// and ESC [ F outside keypad mode, rxvt ESC [ 7 ~ and ESC [ 8 ~. The forms the entry
+// lacks are added to the library's key database, unless one is already another key
+// or the start of one.
+void add_home_and_end_forms() {
+    static const struct {
+        const char* sequence;
+        int key;
+    } kForms[] = {
+        {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},
+        {"\033[4~", KEY_END},  {"\033[8~", KEY_END},  {"\033[F", KEY_END},  {"\033OF", KEY_END},
+    };
+    for (const auto& form : kForms)
+        if (key_defined(form.sequence) == 0) define_key(form.sequence, form.key);
+}
 // SIGTSTP: the terminal's colours go back to its defaults before the library hands
 // the terminal to the shell and stops the program; once continued, the screen is
 // drawn again (the library only knows a blank one). Installed without SA_RESTART, so
@@ -549,6 +567,7 @@ void platform_open() {
         nonl();
         intrflush(stdscr, FALSE);
         keypad(stdscr, TRUE);
+        add_home_and_end_forms();
         set_escdelay(kAltPrefixMs);
         // Mouse reports reach the key decoder whole: the library's own mouse key
         // (kmous, the start of a report on some terminals) is switched off.
