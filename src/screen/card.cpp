@@ -29,11 +29,15 @@ constexpr CardLabel kCardLabels[] = {
     {10, 37, ")"}, {10, 41, "-"}, {10, 46, "("}, {10, 48, ")"},
 };
 
-// Writes width bytes of a record field at the window's text position.
+// Writes width bytes of a record field at the window's text position. A zero byte (a
+// damaged file) ends the value: the rest of the width is written blank, so that the
+// field still covers what the record before left there.
 void put_field(const char* field, int width) {
     char text[41];
     std::memcpy(text, field, width);
     text[width] = '\0';
+    const size_t end = std::strlen(text);
+    std::memset(text + end, ' ', static_cast<size_t>(width) - end);
     put_text(text);
 }
 

@@ -57,7 +57,12 @@ int read_key() { return platform_read_key(); }
 int build_group_table() {
     g_group_count = 0;
     for (int k = 1; k <= g_record_count; ++k) {
-        const char* group = record_at(k)->group;
+        // A zero byte (a damaged file) ends the group: blank from there on.
+        char group[kGroupWidth + 1];
+        std::memcpy(group, record_at(k)->group, kGroupWidth);
+        group[kGroupWidth] = '\0';
+        const size_t end = std::strlen(group);
+        std::memset(group + end, ' ', kGroupWidth - end);
         if (std::memcmp(group, "         ", kGroupWidth) == 0) continue;
         bool known = false;
         for (int i = 0; i < g_group_count && !known; ++i) known = compare_groups(g_groups[i], group) == 0;

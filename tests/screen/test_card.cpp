@@ -123,6 +123,20 @@ TEST_F(Card, ShowRecordOverwritesThePreviousValueCompletely) {
         15|y:                                              |YY1111111111111111111111111111111111111111111111|)"});
 }
 
+// A damaged file may hold a zero byte in a field: the field still takes its whole
+// width, blank from that byte on, and nothing of the record before shows through.
+TEST_F(Card, AZeroByteInAFieldBlanksTheRestOfIt) {
+    AddressRecord damaged = make_record({"Li,Bo", "Golf", ""});
+    damaged.name[2] = '\0';
+    damaged.group[1] = '\0';
+    fill_store({make_record({"Abernathy-Smythe,Jonathan Q", "Business", "Acme"}), damaged});
+    draw_card(12, 12, 24, 68);
+    show_record(1);
+    show_record(2);
+    expect_screen({.left = 20, .legend = {{'W', 15, 1}, {'1', -1, 1}, {'Y', 14, 1}}, .rows = R"(
+        13|Li                              Group: G        |WWWWW111111111111111111111111111YYYYYY1WWWWWWWWW|)"});
+}
+
 TEST_F(Card, TagMarksOnTheFrontCardComeAndGo) {
     fill_store({make_record({"Adams"}), make_record({"Baker"})});
     draw_card(12, 12, 24, 68);

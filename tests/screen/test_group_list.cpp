@@ -98,6 +98,9 @@ TEST_F(GroupList, TableIsDistinctCaseBlindAndSorted) {
         // Letters fold to lower case, so "_" and digits sort before every letter.
         {{"zeta", "Beta", "_x", "alpha", "9"}, {"9", "_x", "alpha", "Beta", "zeta"}},
         {{"", "", ""}, {}},
+        // A zero byte (a damaged file) ends a group: blank from there on, the same
+        // group as the one typed without it.
+        {{std::string("Go\0lfers", 8), "GO", std::string("\0Golf", 5)}, {"Go"}},
     };
     for (const Case& c : cases) {
         fill_groups(c.groups);
