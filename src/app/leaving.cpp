@@ -142,15 +142,17 @@ Next save_data(int current) {
     save_set_wait_notice(nullptr);
     std::snprintf(g_kept_backup, sizeof g_kept_backup, "%s", saved.kept_backup);
     if (saved.failure != SaveFailure::none) return finish(saved.failure);
+    // Both files are written: from here on nothing is unsaved, also while the box
+    // below waits for its key (a quit signal there keeps no recovery file).
     recovery_note_saved();
+    g_tags_on_disk = g_tag_count;
+    g_records_on_disk = g_record_count;
+    g_changed = false;
     if (g_kept_backup[0] != '\0') tell_kept_backup(g_kept_backup);
 
     draw_front_card();
     show_current(current);
     if (!g_save_and_stay) return finish(SaveFailure::none);
-    g_tags_on_disk = g_tag_count;
-    g_records_on_disk = g_record_count;
-    g_changed = false;
     return Next::stay;
 }
 

@@ -81,6 +81,9 @@ protected:
         release_blocks();
         reset_pass();
         std::strcpy(g_data_file_name, "ADDRESS.FIL");
+        // The host file found for a name is kept until another name is chosen; the
+        // tests load without the prompt, so an earlier test's folder is forgotten here.
+        g_data_host_path[0] = '\0';
     }
     void TearDown() override {
         platform_reset_faults();

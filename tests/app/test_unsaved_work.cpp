@@ -335,6 +335,21 @@ TEST_F(UnsavedWorkTest, ABackupThatHoldsRecordsIsToldAndKeptBeforeAnotherSave) {
     EXPECT_NE(headless_dump().find("still held records."), std::string::npos);
 }
 
+// Once both files are written nothing is unsaved, also while the box about the kept
+// backup waits for its key: a quit signal there keeps no recovery file.
+TEST_F(UnsavedWorkTest, AQuitWhileTheKeptBackupIsToldKeepsNothing) {
+    write_file(kBackupFile, file_bytes(numbered_records(29), {3}));
+    write_file("OTHER.FIL", file_bytes(numbered_records(4)));
+    headless_set_keys("other\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    const std::string keys = ext(kScanF4) + "d" + ext(kScanF10) + "x";
+    EXPECT_EXIT(keys_then_quit(keys, keys.size() - 1, SIGHUP), ::testing::ExitedWithCode(128 + SIGHUP), "^$");
+    EXPECT_EQ(read_file("OTHER.FIL").size(), 4u + 3 * 261);
+    EXPECT_TRUE(exists("KWF$$$01.FIL"));
+    EXPECT_FALSE(exists("OTHER$.FIL")) << "the saved records kept again as unsaved";
+}
+
 TEST_F(UnsavedWorkTest, ASaveCutAfterTheRecordsIsToldBeforeTheFileIsUsed) {
     // The save of BOOK was cut between the records and the tag count: BOOK.FIL reads
     // as a valid file without tags, and the backup holds all of it.
