@@ -32,4 +32,7 @@ void setup_clock_follow_monitor() {
     s_clock.text_colour = c.clock_text;
     s_clock.background = c.screen_background;
     g_clock_layout = &s_clock;
+    // Drawn again at the next wait for a key, so that a change of monitor shows in the
+    // clock at once and not when the minute turns.
+    g_clock_counter = kClockRedraw;
 }

@@ -325,7 +325,7 @@ TEST_F(Screens, UserFileDirectoryBoxAndField) {
 }
 
 TEST_F(Screens, MonochromeChangesTheListColoursAtOnce) {
-    look(kDown + kEnter, monitor_screen);
+    look(no_key_for(1) + kDown + kEnter + no_key_for(1), monitor_screen);
     EXPECT_EQ(g_setup.monitor, 2);
     // 6, 28: frame
     expect_screen({.left = 28, .legend = {{'W', 15, 0}, {'7', -1, 7}, {'0', -1, 0}, {'a', 31, 4}}, .rows = R"(
@@ -334,6 +334,12 @@ TEST_F(Screens, MonochromeChangesTheListColoursAtOnce) {
         8|║ MONOCHROME║ √|WaaaaaaaaaaaW7W|)"});
     EXPECT_EQ(g_clock_layout->text_colour, 15);
     EXPECT_EQ(g_clock_layout->background, 0);
+    // The clock is drawn again in the new colours at the next wait for a key, not only
+    // when the minute turns: the date at columns 2 to 19, the time from 70 on.
+    for (int col : {2, 19, 70, 75}) {
+        EXPECT_EQ(headless_colour(2, col), 15) << col;
+        EXPECT_EQ(headless_bg(2, col), 0) << col;
+    }
     g_setup.monitor = 1;
     run(kDown + kEnter + kF10, monitor_screen);
     EXPECT_TRUE(g_setup_changed);
