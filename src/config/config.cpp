@@ -81,15 +81,19 @@ void encode(const SetupConfig& c, uint8_t* out) {
 }
 
 // The byte ranges of the settings in the file: each is written whole when it changed.
+// A word is taken from the file only whole (one it holds half of read as -1); a text
+// as far as the file reaches.
 struct Range {
     int offset, width;
+    bool word;
 };
 constexpr Range kRanges[] = {
-    {0, 2}, {2, 2},                                   // com_port, dial_method
-    {4, 2}, {6, 4},                                   // telvara's dial-out digits, the rest of string 1
-    {10, 6}, {16, 6}, {22, 6}, {28, 6},               // dial strings 2 to 5
-    {34, 2}, {36, 2}, {38, 2}, {40, 2}, {42, 2}, {44, 2}, {46, 2}, {48, 2}, {50, 2}, {52, 2},
-    {54, 29}, {83, 38},                               // merge_dir, user_dir
+    {0, 2, true}, {2, 2, true},                       // com_port, dial_method
+    {4, 2, false}, {6, 4, false},                     // telvara's dial-out digits, the rest of string 1
+    {10, 6, false}, {16, 6, false}, {22, 6, false}, {28, 6, false},  // dial strings 2 to 5
+    {34, 2, true}, {36, 2, true}, {38, 2, true}, {40, 2, true}, {42, 2, true},
+    {44, 2, true}, {46, 2, true}, {48, 2, true}, {50, 2, true}, {52, 2, true},
+    {54, 29, false}, {83, 38, false},                 // merge_dir, user_dir
 };
 
 // The whole record as a save writes it, read from the file at handle (positioned at
@@ -111,6 +115,7 @@ void config_merge(const uint8_t* current, size_t length, const SetupConfig& star
     encode(now, out);
     for (const Range& r : kRanges) {
         if (std::memcmp(before + r.offset, out + r.offset, static_cast<size_t>(r.width)) != 0) continue;
+        if (r.word && length < static_cast<size_t>(r.offset + r.width)) continue;
         // Unchanged here: what the file holds now, as far as it reaches.
         for (int i = r.offset; i < r.offset + r.width && static_cast<size_t>(i) < length; ++i) out[i] = current[i];
     }

@@ -248,6 +248,19 @@ TEST(ConfigMerge, OnlyTheSettingsChangedInTheSessionAreWrittenOverTheFile) {
     config_merge(pattern_bytes().data(), 121, start, now, whole);
     EXPECT_EQ(Bytes(out, out + 6), Bytes(other.begin(), other.begin() + 6));
     EXPECT_EQ(Bytes(out + 6, out + 121), Bytes(whole + 6, whole + 121));
+    // Cut inside a word: the word read as -1 and is written as the session holds it,
+    // not as the file's lone byte with the session's other half; cut inside a text,
+    // the text's bytes that the file has stay.
+    struct Cut {
+        size_t length;
+        size_t whole_to;  // the file's bytes up to here, the session's after
+    };
+    for (const Cut& cut : {Cut{3, 2}, Cut{49, 48}, Cut{60, 60}}) {
+        SCOPED_TRACE(cut.length);
+        config_merge(other.data(), cut.length, start, now, out);
+        EXPECT_EQ(Bytes(out, out + cut.whole_to), Bytes(other.begin(), other.begin() + cut.whole_to));
+        EXPECT_EQ(Bytes(out + cut.whole_to, out + 121), Bytes(whole + cut.whole_to, whole + 121));
+    }
 }
 
 }  // namespace
