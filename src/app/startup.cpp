@@ -264,6 +264,9 @@ void tell_unfinished_save() {
     put_text_at(8, 28, "Press any key");
     set_cursor_shape(CursorShape::hidden);
     wait_any_key();
+    // Wider than the cards: the screen is cleared again as for the loading, so that the
+    // main screen is drawn over nothing of the box.
+    whole_screen(kLightGrey);
     set_text_colour(colour);
 }
 

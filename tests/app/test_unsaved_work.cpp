@@ -379,6 +379,23 @@ TEST_F(UnsavedWorkTest, ASaveCutAfterTheRecordsIsToldBeforeTheFileIsUsed) {
     EXPECT_EQ(read_file(kBackupFile), "");
 }
 
+// The box is wider than the cards: once its key is read, nothing of it or of its
+// shadow stays beside them on the main screen.
+TEST_F(UnsavedWorkTest, TheMainScreenAfterTheUnfinishedSaveBoxIsClean) {
+    const std::string whole = file_bytes(numbered_records(3), {2, 3});
+    write_file(kBackupFile, whole);
+    write_file("BOOK.FIL", whole.substr(0, 2 + 3 * 261));
+    headless_set_keys("book\r");
+    ASSERT_EQ(choose_data_file(), Choice::chosen);
+    headless_set_keys("k");
+    ASSERT_EQ(load_data_file(), Loaded::ok);
+    for (int row = 9; row <= 18; ++row)
+        for (int col = 69; col <= 75; ++col) {
+            ASSERT_EQ(headless_text(row, col, 1), " ") << row << "," << col << "\n" << headless_dump();
+            ASSERT_EQ(headless_bg(row, col), 7) << row << "," << col;
+        }
+}
+
 TEST_F(UnsavedWorkTest, ASaveCutWhileItWroteTheDataFileOverIsRefusedAndTheBackupTold) {
     // The save writes the data file over in place, its record count last: cut on the
     // way, BOOK.FIL begins with the new records and ends with the old ones, and its
