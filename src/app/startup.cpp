@@ -460,7 +460,15 @@ Next run_pass() {
         Choice choice = choose_data_file();
         if (choice == Choice::leave) return leaving_dialog(0);
         if (choice == Choice::refused) {
-            whole_screen(7);
+            // The box goes; the line is printed where the name was typed, and the
+            // dialog comes over the start-up screen.
+            draw_startup_screen();
+            draw_file_prompt_box();
+            set_window(15, 31, 15, 50);
+            set_background(kBlack);
+            clear_window();
+            set_text_colour(kWhite);
+            put_text("cannot create file");
             return leaving_dialog(0);
         }
         if (choice == Choice::again) {
@@ -486,11 +494,13 @@ int run_telvara() {
         // not say why, so a box gives the reason, which is also kept for the terminal.
         if (dos_last_error() == DosError::not_a_file) {
             const char* reason = dos_last_error_text();
-            put_text("cannot create file");
             message_box("cannot create file", "TELVRA.CFG", reason);
             char kept[96];
             std::snprintf(kept, sizeof kept, "cannot create file TELVRA.CFG: %s", reason);
             platform_keep_message(kept);
+            // The box goes: the line on the screen as the program found it.
+            whole_screen(kBlack);
+            put_text("cannot create file");
         } else {
             print_fatal_line("cannot create file");
         }

@@ -313,8 +313,15 @@ TEST_F(StartupTest, NameThatCannotBeOpenedLeadsToTheLeavingDialog) {
     // The box, a key, then the leaving dialog: Enter there starts again at the prompt,
     // Esc ends the program; nothing is written either way.
     headless_set_keys("Q:NAME\rx\r");
+    headless_snapshot_at(8);
     EXPECT_EQ(run_pass(), Next::restart);
-    EXPECT_NE(headless_dump().find("You are leaving"), std::string::npos);
+    // The dialog over the start-up screen as the name left it, the box gone.
+    headless_show_snapshot();
+    const std::string screen = headless_dump();
+    EXPECT_NE(screen.find("You are leaving"), std::string::npos) << screen;
+    EXPECT_EQ(headless_text(2, 34, 7), "TELVARA") << screen;
+    EXPECT_EQ(headless_text(13, 31, 20), "File Name or <ENTER>") << screen;
+    EXPECT_EQ(screen.find("Press any key"), std::string::npos) << screen;
     headless_set_keys("Q:NAME\rx\x1b");
     EXPECT_EQ(run_pass(), Next::quit);
     EXPECT_FALSE(exists(kBackupFile));
@@ -354,6 +361,15 @@ TEST_F(StartupTest, ConfigurationThatIsNotARegularFileGetsTheBoxWithTheReason) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     ASSERT_EQ(headless_kept_messages().size(), 1u);
     EXPECT_EQ(headless_kept_messages()[0], "cannot create file TELVRA.CFG: not a regular file");
+    // After its key the box is gone: the line where it was printed, and the dialog.
+    headless_snapshot_at(1);
+    headless_set_keys("x\x1b");
+    EXPECT_EQ(run_telvara(), 0);
+    headless_show_snapshot();
+    const std::string dialog = headless_dump();
+    EXPECT_NE(dialog.find("You are leaving"), std::string::npos) << dialog;
+    EXPECT_EQ(headless_text(1, 1, 18), "cannot create file") << dialog;
+    EXPECT_EQ(dialog.find("not a regular file"), std::string::npos) << dialog;
 }
 
 TEST_F(StartupTest, ConfigurationIsCreatedAndEnterInTheLeavingDialogRestarts) {
