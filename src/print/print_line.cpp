@@ -29,6 +29,8 @@ uint8_t status_when_not_busy() {
 
 }  // namespace
 
+bool g_print_given_up = false;
+
 void draw_failure_prompt() {
     draw_box(16, 25, 20, 60, kRed, kBlack, false);
     put_text_at(2, 6, "Print failed. Check Printer.");
@@ -60,6 +62,7 @@ bool print_failure_prompt() {
         }
     }
     draw_front_card();
+    g_print_given_up = !retry;
     return retry;
 }
 

@@ -25,3 +25,7 @@ void draw_failure_prompt();
 // The prompt of a printer fault: true for Retry (R), false for Esc. It leaves the
 // front card drawn empty.
 bool print_failure_prompt();
+// Set when the failure prompt was left with Esc; the print menu clears it before a
+// job. A job that stops for that is given up on (a spooler command is not waited
+// for); one that stops for an empty store is ended as any other.
+extern bool g_print_given_up;

@@ -303,13 +303,15 @@ void print_menu(const char* file_name, int displayed) {
         c.return_address = r == Return::printed ? 1 : 0;
     }
     if (step == Step::print) {
+        g_print_given_up = false;
         int stopped = run_job(file_name, displayed, c, lines);
         // A job that went out whole can still fail at its end (a spooler command that
         // failed); R prints it again as a new job.
         while (stopped == 0 && (printer_end_job() & kLptFailureMask) != 0 && print_failure_prompt())
             stopped = run_job(file_name, displayed, c, lines);
-        // A job given up on at the failure prompt is not waited for.
-        if (stopped != 0) printer_cancel_job();
+        // A job given up on at the failure prompt is not waited for; one stopped by an
+        // empty store is ended as any other, so that a spooler gets what was sent.
+        if (stopped != 0 && g_print_given_up) printer_cancel_job();
         printer_end_job();
     }
     redraw_front_card(displayed);

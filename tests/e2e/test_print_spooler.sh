@@ -69,4 +69,17 @@ e2e_wait_gone "Now Printing"
 e2e_expect_row 15 "Acme Office Furniture"
 [ -f "$E2E_DIR/job.2.prn" ] || e2e_fail "the spooler got no second job"
 grep -aqF "Company: Acme Office Furniture" "$E2E_DIR/job.2.prn" || e2e_fail "the second job is not the card shown"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+# ---- An empty book: the job stops after its start, and the spooler still gets it ---------
+# The job is ended as any other (the command's input closed, the command waited for),
+# not given up on as after Esc at the failure prompt.
+e2e_start "TELVARA_LPT1=|./spool.sh"
+e2e_open_file EMPTY
+e2e_wait_row 2 "RECORDS: 0"
+e2e_print_front_card
+e2e_wait_row 22 "MAIN"
+e2e_wait_gone "Now Printing"
+[ -f "$E2E_DIR/job.3.prn" ] || e2e_fail "the spooler got no job for the empty book"
+e2e_expect_eq "$(od -An -tx1 <"$E2E_DIR/job.3.prn" | tr -d ' \n')" "1b4d1b43421b3212" "the card job's start alone"
 e2e_pass
