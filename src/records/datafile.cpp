@@ -72,7 +72,7 @@ const char* data_file_problem_text(DataFileProblem problem) {
         case DataFileProblem::ok: return "file loaded";
         case DataFileProblem::read_error: return "file could not be read";
         case DataFileProblem::bad_record_count: return "record count above 1000 or below 0";
-        case DataFileProblem::too_short: return "file shorter than its record count says";
+        case DataFileProblem::too_short: return "file shorter than its counts say";
         case DataFileProblem::too_long: return "file longer than its counts say";
         case DataFileProblem::bad_tag_count: return "tag count above the record count";
         case DataFileProblem::bad_tag_entry: return "tag entry outside the records";

@@ -235,6 +235,8 @@ TEST_F(StartupTest, BadDataFilesAreRefusedAndNeverWritten) {
         {"count above 1000", count_1001, DataFileProblem::bad_record_count},
         {"count below 0", count_negative, DataFileProblem::bad_record_count},
         {"shorter than its records", good.substr(0, 2 + 261), DataFileProblem::too_short},
+        {"cut inside its tag count", good.substr(0, 2 + 2 * 261 + 1), DataFileProblem::too_short},
+        {"cut inside its tag entries", good.substr(0, good.size() - 1), DataFileProblem::too_short},
         {"bytes after the tags", good + "x", DataFileProblem::too_long},
         {"tag count above N", bad_tag_count, DataFileProblem::bad_tag_count},
         {"tag entry 0", file_bytes(two, {0}), DataFileProblem::bad_tag_entry},
