@@ -132,8 +132,16 @@ std::string absolute_dir(const std::string& dir) {
     const size_t slash = path.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (real_path(parent.c_str(), &resolved)) return (resolved == "/" ? "" : resolved) + "/" + base;
-    return path;
+    // Folders that do not exist yet are made by the run: the path is the one of the
+    // nearest that does, with the rest of the names after it.
+    if (parent == path) return path;
+    const std::string above = absolute_dir(parent);
+    if (base.empty() || base == ".") return above;
+    if (base == "..") {
+        const size_t up = above.rfind('/');
+        return up == std::string::npos || up == 0 ? "/" : above.substr(0, up);
+    }
+    return (above == "/" ? "" : above) + "/" + base;
 }
 
 // Everything a run decides before it changes anything.
@@ -457,7 +465,7 @@ void make_plan(Run* run) {
 
 // Removals, then the new versions and the new records in sorted order, then the tags
 // of the records changed, last in the TagList as a modification leaves them.
-void apply_to_store(const Plan& plan) {
+bool apply_to_store(const Plan& plan) {
     std::vector<int> removals = plan.record_removals;
     std::sort(removals.begin(), removals.end());
     for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
@@ -468,7 +476,8 @@ void apply_to_store(const Plan& plan) {
     std::stable_sort(adds.begin(), adds.end(), [](const AddressRecord& a, const AddressRecord& b) {
         return compare_sort_keys(sort_key(a), sort_key(b)) < 0;
     });
-    for (const AddressRecord& r : adds) store_add(r);
+    for (const AddressRecord& r : adds)
+        if (store_add(r) != AddResult::ok) return false;
     for (const AddressRecord& r : plan.retag) {
         for (int n = 1; n <= g_record_count; ++n) {
             if (is_tagged(n) || !same(*record_at(n), r)) continue;
@@ -477,6 +486,7 @@ void apply_to_store(const Plan& plan) {
         }
     }
     g_changed = true;
+    return true;
 }
 
 int fail(const std::string& text) {
@@ -493,12 +503,18 @@ std::string free_name(const std::string& folder, const std::string& name) {
     return candidate;
 }
 
-bool load_records(const std::string& path) {
+// An empty store, for a data file that does not exist yet and for one to be read.
+bool empty_store() {
     if (!g_block1 && !alloc_first_block()) {
         std::fprintf(stderr, "%s: memory allocation failed\n", kCommand);
         return false;
     }
     reset_store();
+    return true;
+}
+
+bool load_records(const std::string& path) {
+    if (!empty_store()) return false;
     const int handle = host_open(path.c_str(), HostOpen::read);
     if (handle < 0) {
         std::fprintf(stderr, "%s: %s: %s\n", kCommand, path.c_str(), dos_last_error_text());
@@ -546,7 +562,7 @@ bool read_state(const std::string& data_path, SyncState* state, std::string* tex
 int sync_locked(const SyncOptions& o, FileLock* lock) {
     Run run;
     run.o = &o;
-    if (o.data_exists && !load_records(o.data_path)) return 2;
+    if (o.data_exists ? !load_records(o.data_path) : !empty_store()) return 2;
     for (int n = 1; n <= g_record_count; ++n) {
         run.records.push_back(*record_at(n));
         run.tagged.push_back(is_tagged(n));
@@ -639,7 +655,7 @@ int sync_locked(const SyncOptions& o, FileLock* lock) {
             dos_close(handle);
             if (!lock_file(o.data_path, lock)) return 2;
         }
-        apply_to_store(plan);
+        if (!apply_to_store(plan)) return fail("memory allocation failed; " + o.data_path + " was not changed");
         // The drive whose free space counts: the data file is reached from C:, as the
         // other commands reach it.
         const SaveResult saved = save_records("C:", o.data_path.c_str(), records_on_disk);

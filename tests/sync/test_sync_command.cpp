@@ -151,6 +151,27 @@ TEST_F(SyncTest, FirstSyncWritesACardEachAndTheNoOpTouchesNothing) {
         EXPECT_NE(again.find("UID:" + name.substr(0, name.size() - 4) + "\r\n"), std::string::npos) << name;
 }
 
+// A data file that does not exist yet is made from the cards; a folder whose parents
+// are missing is made with them. Both are found again by the next run, which then
+// has nothing to do.
+TEST_F(SyncTest, AMissingDataFileAndFolderAreMadeAndFoundAgain) {
+    std::system(("mkdir -p '" + path("w") + "'").c_str());
+    write_file(path("w/ann.vcf"), kPhoneCard);
+    RunResult r = telvara("sync -f NEW.FIL w");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(telvara("list -f NEW.FIL -p -F name").out, "Adams,Ann\n");
+    r = telvara("sync -f NEW.FIL w");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, summary(0, 0, 0, 0, 0, 0));
+
+    r = telvara("sync x/y/v");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cards_in(path("x/y/v")).size(), 3u);
+    r = telvara("sync x/y/v");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, summary(0, 0, 0, 0, 0, 0));
+}
+
 TEST_F(SyncTest, ChangesComeBackAndGoOutKeepingWhatTheRecordCannotHold) {
     ASSERT_EQ(telvara("sync v").status, 0);
     write_file(path("v/ann.vcf"), kPhoneCard);
