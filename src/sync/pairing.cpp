@@ -1,6 +1,7 @@
 // The pairing rules and the record's fields by name.
 #include "sync/pairing.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,20 +54,32 @@ bool share_a_number(const AddressRecord& a, const AddressRecord& b) {
     return false;
 }
 
-// The best of the state's records left for record i under the rule; -1 for none.
+// Pairs the records left (entry_of -1) with the state's records left under the rule:
+// of all the pairs the rule allows, those with the most equal fields first, so that a
+// new record listed before a changed one of the same name does not take its card;
+// equal scores go in the order of the records, then of the state.
 template <typename Rule>
-int best_candidate(const AddressRecord& r, const std::vector<AddressRecord>& last, const std::vector<bool>& taken,
-                   Rule rule) {
-    int best = -1, best_score = -1;
-    for (size_t k = 0; k < last.size(); ++k) {
-        if (taken[k] || !rule(r, last[k])) continue;
-        const int score = equal_fields(r, last[k]);
-        if (score > best_score) {
-            best = static_cast<int>(k);
-            best_score = score;
-        }
+void pair_best_first(const std::vector<AddressRecord>& records, const std::vector<AddressRecord>& last,
+                     std::vector<int>* entry_of, std::vector<bool>* taken, std::vector<PairedBy>* how, PairedBy by,
+                     Rule rule) {
+    struct Candidate {
+        int score;
+        size_t i, k;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if ((*entry_of)[i] != -1) continue;
+        for (size_t k = 0; k < last.size(); ++k)
+            if (!(*taken)[k] && rule(records[i], last[k])) candidates.push_back({equal_fields(records[i], last[k]), i, k});
     }
-    return best;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    for (const Candidate& c : candidates) {
+        if ((*entry_of)[c.i] != -1 || (*taken)[c.k]) continue;
+        (*entry_of)[c.i] = static_cast<int>(c.k);
+        (*taken)[c.k] = true;
+        (*how)[c.i] = by;
+    }
 }
 
 }  // namespace
@@ -95,17 +108,8 @@ void pair_left_over(const std::vector<AddressRecord>& records, const std::vector
         return is_named_for_sort(a) == is_named_for_sort(b) && compare_sort_keys(sort_key(a), sort_key(b)) == 0;
     };
     const auto same_numbers = [](const AddressRecord& a, const AddressRecord& b) { return share_a_number(a, b); };
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < records.size(); ++i) {
-            if ((*entry_of)[i] != -1) continue;
-            const int k = pass == 0 ? best_candidate(records[i], last, *taken, same_name)
-                                    : best_candidate(records[i], last, *taken, same_numbers);
-            if (k < 0) continue;
-            (*entry_of)[i] = k;
-            (*taken)[k] = true;
-            (*how)[i] = pass == 0 ? PairedBy::same_name : PairedBy::same_numbers;
-        }
-    }
+    pair_best_first(records, last, entry_of, taken, how, PairedBy::same_name, same_name);
+    pair_best_first(records, last, entry_of, taken, how, PairedBy::same_numbers, same_numbers);
 }
 
 std::vector<int> equal_ordinals(const std::vector<AddressRecord>& records) {

@@ -50,6 +50,13 @@ TEST(Pairing, RecognisesRecordsByBytesThenNameThenNumbers) {
          {0, 1}, {PairedBy::same_bytes, PairedBy::same_name}},
         {"two of the same name, the second changed, listed first", {smith1, smith2}, {smith2_new_note, smith1},
          {1, 0}, {PairedBy::same_name, PairedBy::same_bytes}},
+        // A new one of the same name listed before the changed one does not take its
+        // card: the pair with the most equal fields goes first.
+        {"two of the same name, one changed and a new one before it",
+         {smith1, smith2},
+         {smith1, person("Smith,John", "9025550003", "halifax"), smith2_new_note},
+         {0, -1, 1},
+         {PairedBy::same_bytes, PairedBy::none, PairedBy::same_name}},
         {"two equal records: in their order", {ann, ann}, {ann, ann, ann}, {0, 1, -1},
          {PairedBy::same_bytes, PairedBy::same_bytes, PairedBy::none}},
         {"renamed and renumbered: new, the old one deleted", {bo}, {person("Other,Al", "9995550000")}, {-1},
