@@ -13,7 +13,9 @@
 
 #include "records/record.h"
 
-enum class PairedBy { none, same_bytes, same_name, same_numbers };
+// card_fit: the record holds exactly what the pair's card, changed there, fits into
+// (a run cut off after it took the change and before it wrote the state).
+enum class PairedBy { none, same_bytes, same_name, same_numbers, card_fit };
 
 // Rule 1. taken[k] marks the state's records already paired (it is sized here);
 // entry_of[i] is the state record of record i, or -1.

@@ -377,6 +377,32 @@ void make_plan(Run* run) {
     std::vector<int> entry_of;
     std::vector<bool> taken;
     pair_same_bytes(run->records, last_records, &entry_of, &taken);
+    // A card changed there whose pair's record is gone here, and a record here that
+    // holds exactly what the card fits into: the record was taken from the card by a
+    // run cut off before it wrote the state. They are a pair, with nothing to do.
+    std::vector<int> fit_pairs;
+    {
+        std::unordered_map<std::string, std::vector<int>> unpaired;
+        bool listed = false;
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (sides[k] != CardSide::changed || taken[k]) continue;
+            if (!listed) {
+                listed = true;
+                for (int i = static_cast<int>(run->records.size()) - 1; i >= 0; --i)
+                    if (entry_of[i] == -1)
+                        unpaired[std::string(reinterpret_cast<const char*>(&run->records[i]), kRecordSize)]
+                            .push_back(i);
+            }
+            const Card& c = run->cards[run->card_by_href[pairs[k].href]];
+            auto f = unpaired.find(std::string(reinterpret_cast<const char*>(&c.record), kRecordSize));
+            if (f == unpaired.end() || f->second.empty()) continue;
+            const int i = f->second.back();
+            f->second.pop_back();
+            entry_of[i] = static_cast<int>(k);
+            taken[k] = true;
+            fit_pairs.push_back(i);
+        }
+    }
 
     // Records and cards that no pair claims: a card written for the record (its
     // derived UID), or one that fits into exactly its bytes.
@@ -408,6 +434,7 @@ void make_plan(Run* run) {
     }
     std::vector<PairedBy> how;
     pair_left_over(run->records, last_records, &entry_of, &taken, &how);
+    for (const int i : fit_pairs) how[i] = PairedBy::card_fit;
     for (size_t i = 0; i < run->records.size(); ++i)
         if (entry_of[i] >= 0 && how[i] == PairedBy::none) how[i] = PairedBy::same_bytes;
 

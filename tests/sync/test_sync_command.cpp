@@ -355,6 +355,20 @@ TEST_F(SyncTest, ARunCutOffBeforeTheStateIsFinishedWithoutDuplicates) {
     r = telvara("sync v");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, summary(0, 0, 0, 0, 0, 0));
+    // A card renamed and renumbered there, taken here, the state not written: the
+    // record that holds what the card fits into is its own, not a new one.
+    const std::string third_state = read_file(path("ADDRESS.FIL.sync/state"));
+    const std::string cy = card_of("Cy Carter");
+    edit_card(cy, "FN:Cy Carter", "FN:Cyril Carter");
+    edit_card(cy, "N:Carter;Cy;", "N:Carter;Cyril;");
+    edit_card(cy, "+1-212-555-0105", "+1-212-555-0177");
+    ASSERT_EQ(telvara("sync v").status, 0);
+    write_file(path("ADDRESS.FIL.sync/state"), third_state);
+    r = telvara("sync v");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, summary(0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(cards_in(path("v")).size(), 4u);
+    EXPECT_EQ(telvara("list -p -F name").out, "Adams,Ann\nBaker,Bo\n\nCarter,Cyril\n");
 }
 
 TEST_F(SyncTest, CardsBeyondAThousandRecordsAreReportedAndLeft) {
