@@ -161,7 +161,8 @@ struct Plan {
     std::vector<AddressRecord> retag;  // new versions of tagged records
     int here_added = 0, here_changed = 0, here_removed = 0;
     int there_added = 0, there_changed = 0, there_removed = 0;
-    int conflicts = 0, unreadable = 0, left = 0;
+    int conflicts = 0, unreadable = 0;
+    std::vector<std::string> left;  // the cards not added: the data file is full
 };
 
 struct Run {
@@ -217,7 +218,7 @@ void remove_record_here(Run* run, int i, const std::string& href, const std::str
 
 bool add_record_here(Run* run, const Card& c, const std::string& uid) {
     if (run->final_count >= kMaxRecords) {
-        ++run->plan.left;
+        run->plan.left.push_back(c.href);
         return false;
     }
     ++run->final_count;
@@ -638,18 +639,29 @@ int sync_locked(const SyncOptions& o, FileLock* lock) {
         if (c.read && !c.readable)
             std::fprintf(stderr, "%s: %s/%s: cannot be read (%s); skipped, left as it is\n", kCommand, o.dir.c_str(),
                          c.href.c_str(), c.problem.c_str());
-    for (const std::string& l : plan.lines) std::printf("%s\n", l.c_str());
-    if (plan.left > 0)
-        std::printf("the data file holds %d records, the most it can: %d card(s) not added\n", kMaxRecords, plan.left);
+    for (const std::string& href : plan.left)
+        std::fprintf(stderr, "%s: %s/%s: not added, the data file holds %d records, the most it can; left as it is\n",
+                     kCommand, o.dir.c_str(), href.c_str(), kMaxRecords);
+    // The change lines and the summary: for a dry run at once, for a run once every
+    // change is made (a run that fails on the way says so, and lists nothing as done).
+    const auto report = [&plan, &o] {
+        for (const std::string& l : plan.lines) std::printf("%s\n", l.c_str());
+        if (!plan.left.empty())
+            std::printf("the data file holds %d records, the most it can: %zu card(s) not added\n", kMaxRecords,
+                        plan.left.size());
+        if (o.dry_run) std::printf("dry run: nothing changed\n");
+        std::printf("here: %d added, %d changed, %d removed; there: %d added, %d changed, %d removed; %d conflict%s, "
+                    "%d unreadable\n",
+                    plan.here_added, plan.here_changed, plan.here_removed, plan.there_added, plan.there_changed,
+                    plan.there_removed, plan.conflicts, plan.conflicts == 1 ? "" : "s", plan.unreadable);
+        std::fflush(stdout);
+    };
     const bool records_change = !plan.record_removals.empty() || !plan.record_adds.empty();
-    if (o.dry_run) std::printf("dry run: nothing changed\n");
-    std::printf("here: %d added, %d changed, %d removed; there: %d added, %d changed, %d removed; %d conflict%s, "
-                "%d unreadable\n",
-                plan.here_added, plan.here_changed, plan.here_removed, plan.there_added, plan.there_changed,
-                plan.there_removed, plan.conflicts, plan.conflicts == 1 ? "" : "s", plan.unreadable);
-    std::fflush(stdout);
-    const int status = plan.conflicts + plan.unreadable + plan.left > 0 ? 1 : 0;
-    if (o.dry_run) return status;
+    const int status = plan.conflicts + plan.unreadable > 0 || !plan.left.empty() ? 1 : 0;
+    if (o.dry_run) {
+        report();
+        return status;
+    }
 
     // 1. The cards, and the removed ones kept first; one flush for the batch.
     if (!plan.writes.empty() && !folder_make(o.dir.c_str())) return fail(o.dir + ": " + std::strerror(errno));
@@ -707,6 +719,7 @@ int sync_locked(const SyncOptions& o, FileLock* lock) {
             return fail(sync_state_path(o.data_path) + ": " + std::strerror(errno) +
                         "; the next sync finds both sides by their contents");
     }
+    report();
     return status;
 }
 

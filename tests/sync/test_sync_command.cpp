@@ -164,6 +164,12 @@ TEST_F(SyncTest, AMissingDataFileAndFolderAreMadeAndFoundAgain) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, summary(0, 0, 0, 0, 0, 0));
 
+    // A data file that cannot be made: the run fails and lists no change as made.
+    r = telvara("sync -f NODIR/X.FIL w");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("NODIR/X.FIL: cannot be created"), std::string::npos) << r.err;
+
     r = telvara("sync x/y/v");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(cards_in(path("x/y/v")).size(), 3u);
@@ -382,6 +388,8 @@ TEST_F(SyncTest, CardsBeyondAThousandRecordsAreReportedAndLeft) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("the data file holds 1000 records, the most it can: 1 card(s) not added\n"), std::string::npos)
         << r.out;
+    // The card left is named, as an unreadable one is.
+    EXPECT_NE(r.err.find("v/zed.vcf: not added, the data file holds 1000 records"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(path("ADDRESS.FIL")).substr(0, 2), std::string("\xE8\x03", 2));
     EXPECT_TRUE(file_exists(path("v/zed.vcf")));
     // The card left over is tried again at the next run, not forgotten.
