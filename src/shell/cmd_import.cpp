@@ -264,8 +264,10 @@ int cmd_import(const Parsed& parsed) {
         // From the file's creation to the end of the save a quit signal waits.
         shell_defer_quit("import", "the save");
         if (!exists) {
-            // A new data file, created and locked before it is written.
-            const int handle = host_open(path.c_str(), HostOpen::create);
+            // A new data file, created and locked before it is written. It is never
+            // cut: one that another program made while the input was read is left
+            // as it is.
+            const int handle = host_open(path.c_str(), HostOpen::rewrite);
             if (handle < 0) {
                 std::fprintf(stderr, "telvara import: %s: cannot be created (%s)\n", path.c_str(),
                              dos_last_error_text());
@@ -273,6 +275,11 @@ int cmd_import(const Parsed& parsed) {
             }
             dos_close(handle);
             if (!lock_book()) return shell_end(kExitError);
+            if (host_file_size(path.c_str()) != 0) {
+                std::fprintf(stderr, "telvara import: %s was made by another program while the input was read; "
+                                     "nothing imported, import again\n", path.c_str());
+                return shell_end(kExitError);
+            }
         }
         std::string dos_name;
         if (!dos_name_for(path, &dos_name)) {

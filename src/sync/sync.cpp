@@ -689,10 +689,14 @@ int sync_locked(const SyncOptions& o, FileLock* lock) {
     // 2. The data file, through the save of the full-screen program.
     if (records_change) {
         if (!o.data_exists) {
-            const int handle = host_open(o.data_path.c_str(), HostOpen::create);
+            // Never cut: one that another program made meanwhile is left as it is.
+            const int handle = host_open(o.data_path.c_str(), HostOpen::rewrite);
             if (handle < 0) return fail(o.data_path + ": cannot be created (" + dos_last_error_text() + ")");
             dos_close(handle);
             if (!lock_file(o.data_path, lock)) return 2;
+            if (host_file_size(o.data_path.c_str()) != 0)
+                return fail(o.data_path + " was made by another program during the run; it was not changed, sync " +
+                            "again");
         }
         if (!apply_to_store(plan)) return fail("memory allocation failed; " + o.data_path + " was not changed");
         // The drive whose free space counts: the data file is reached from C:, as the

@@ -1,6 +1,7 @@
 // export and import as whole processes: the round trip through every format, the
 // report, the dry run, the save with its backup, the 1000-record limit, the lock,
 // and input that is broken or not contacts at all.
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -191,6 +192,22 @@ TEST_F(CommandTest, ImportRefusesADataFileThatIsOpenElsewhere) {
 // In this process: a quit signal that comes while the import saves (noted as the
 // handler notes it) lets the save finish, and then ends the command with 128 + signal;
 // the same for the output file of export.
+// A data file that did not exist when the import began and that another program made
+// while the input was read is never cut: the import refuses and leaves it as it is.
+TEST_F(CommandTest, ADataFileMadeWhileTheInputIsReadIsLeftAsItIs) {
+    const std::string book = file_bytes({rec("Baker,Bo")});
+    write_file(path("book.bin"), book);
+    write_file(path("in.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Able;Al;;;\r\nEND:VCARD\r\n");
+    ASSERT_EQ(mkfifo(path("in.fifo").c_str(), 0600), 0);
+    // The writer's open waits for the import's, which comes after the import found
+    // no NEW.FIL: the file is made then, and the card follows.
+    std::system(("cd '" + dir + "' && (exec 3>in.fifo; cp book.bin NEW.FIL; cat in.vcf >&3) &").c_str());
+    const RunResult r = telvara("import -f NEW.FIL in.fifo");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("NEW.FIL was made by another program while the input was read"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(path("NEW.FIL")), book);
+}
+
 TEST_F(CommandTest, AQuitSignalDuringTheImportsSaveLetsTheSaveFinish) {
     GTEST_FLAG_SET(death_test_style, "fast");
     const std::string book = file_bytes({rec("Baker,Bo")});
