@@ -85,15 +85,16 @@ bool open_book(const std::string& file) {
     return find_existing_data_file(file, &path) && load_host_data_file(path);
 }
 
-// The text as search mode takes it: to the first two blanks in a row, at most the
-// field's width; a blank in front is no text at all.
+// The text as search mode takes it from its field: what was typed, at most the
+// field's width, with the field's blanks after it, to the first two blanks in a row (so
+// one blank at the end ends it too); a blank in front is no text at all.
 std::string search_text(const std::string& typed, int width) {
     std::string cp;
     Cp437Result ignored;
     cp = utf8_to_cp437(typed, &ignored);
+    cp.resize(static_cast<size_t>(width), ' ');
     const size_t two = cp.find("  ");
     if (two != std::string::npos) cp.resize(two);
-    if (static_cast<int>(cp.size()) > width) cp.resize(width);
     if (!cp.empty() && cp[0] == ' ') cp.clear();
     return cp;
 }

@@ -43,6 +43,8 @@ TEST_F(ListQuery, QueryMatchesAsSearchModeDoes) {
     EXPECT_EQ(telvara("query -p -F name 'Wayl N'").out, "SMITHERS,Wayl N\n");
     EXPECT_EQ(telvara("query -p -F name 'Wayl  X'").out, "SMITHERS,Wayl N\n");
     EXPECT_EQ(telvara("query -p -F name 'Wayl X'").status, 1);
+    // The field is blank after what was typed: one blank at the end ends the text too.
+    EXPECT_EQ(telvara("query -p -F name 'smi '").out, "Goldsmith,Sam\nSMITHERS,Wayl N\n");
     EXPECT_EQ(telvara("query --field company -p -F company acme").out, "Acme\nAcme Widgets\n");
     EXPECT_EQ(telvara("query --field group -p -F name GOLF").out, "Adams,Ann\nGoldsmith,Sam\n");
     // Phone: the last four digits; matches in phone 1 first, then phone 2, phone 3.
