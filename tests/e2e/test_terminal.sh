@@ -164,6 +164,21 @@ e2e_wait_row 15 "Company: Acme Office Furniture"
 e2e_expect_eq "$(e2e_screen | grep -c 'You are leaving')" "0" "leaving dialog after an unknown sequence"
 e2e_tmux kill-session -t "$E2E_SESSION"
 
+# Under TERM=linux tmux still sends its own function keys (ESC O P ..., ESC [ 1 5 ~),
+# which the console's entry does not list: they work all the same.
+e2e_start TERM=linux
+e2e_wait_for "File Name or <ENTER>"
+e2e_send Enter
+e2e_wait_for "RECORDS: 31"
+e2e_wait_gone "File contains tagged records"
+e2e_send F2
+e2e_wait_row 22 "ADD"
+e2e_send Escape
+e2e_wait_row 22 "MAIN"
+e2e_send F5
+e2e_wait_row 22 "SEARCH"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
 # A pasted record arrives whole, however long: every field of the form, to the note.
 e2e_start
 e2e_wait_for "File Name or <ENTER>"

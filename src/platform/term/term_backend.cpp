@@ -482,19 +482,29 @@ void close_at_exit() { platform_close(); }
 }
 
 
-// Home and End come in more forms than a terminal's entry lists: tmux and screen send
-// ESC [ 1 ~ and ESC [ 4 ~ whatever TERM the program is given (TERM=xterm-256color in
-// tmux is common, and its entry has only ESC O H and ESC O F), xterm sends ESC [ H
-// and ESC [ F outside keypad mode, rxvt ESC [ 7 ~ and ESC [ 8 ~. The forms the entry
-// lacks are added to the library's key database, unless one is already another key
-// or the start of one.
-void add_home_and_end_forms() {
+// The keys come in more forms than a terminal's entry lists: tmux and screen send
+// their own (xterm's F1 to F12, Shift-Tab, Ins, Del, PgUp and PgDn, and ESC [ 1 ~ and
+// ESC [ 4 ~ for Home and End) whatever TERM the program is given (TERM=xterm-256color
+// or linux in tmux is common, and those entries list other forms for some of them);
+// xterm sends ESC [ H and ESC [ F outside keypad mode, rxvt ESC [ 7 ~ and ESC [ 8 ~,
+// the Linux console ESC [ [ A to ESC [ [ E for F1 to F5. The forms an entry lacks are
+// added to the library's key database, unless one is already another key or the
+// start of one.
+void add_other_key_forms() {
     static const struct {
         const char* sequence;
         int key;
     } kForms[] = {
-        {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},
-        {"\033[4~", KEY_END},  {"\033[8~", KEY_END},  {"\033[F", KEY_END},  {"\033OF", KEY_END},
+        {"\033OP", KEY_F(1)},     {"\033OQ", KEY_F(2)},     {"\033OR", KEY_F(3)},     {"\033OS", KEY_F(4)},
+        {"\033[11~", KEY_F(1)},   {"\033[12~", KEY_F(2)},   {"\033[13~", KEY_F(3)},   {"\033[14~", KEY_F(4)},
+        {"\033[[A", KEY_F(1)},    {"\033[[B", KEY_F(2)},    {"\033[[C", KEY_F(3)},    {"\033[[D", KEY_F(4)},
+        {"\033[[E", KEY_F(5)},    {"\033[15~", KEY_F(5)},   {"\033[17~", KEY_F(6)},   {"\033[18~", KEY_F(7)},
+        {"\033[19~", KEY_F(8)},   {"\033[20~", KEY_F(9)},   {"\033[21~", KEY_F(10)},  {"\033[Z", KEY_BTAB},
+        {"\033[2~", KEY_IC},      {"\033[3~", KEY_DC},      {"\033[5~", KEY_PPAGE},   {"\033[6~", KEY_NPAGE},
+        {"\033[A", KEY_UP},       {"\033[B", KEY_DOWN},     {"\033[C", KEY_RIGHT},    {"\033[D", KEY_LEFT},
+        {"\033OA", KEY_UP},       {"\033OB", KEY_DOWN},     {"\033OC", KEY_RIGHT},    {"\033OD", KEY_LEFT},
+        {"\033[1~", KEY_HOME},    {"\033[7~", KEY_HOME},    {"\033[H", KEY_HOME},     {"\033OH", KEY_HOME},
+        {"\033[4~", KEY_END},     {"\033[8~", KEY_END},     {"\033[F", KEY_END},      {"\033OF", KEY_END},
     };
     for (const auto& form : kForms)
         if (key_defined(form.sequence) == 0) define_key(form.sequence, form.key);
@@ -567,7 +577,7 @@ void platform_open() {
         nonl();
         intrflush(stdscr, FALSE);
         keypad(stdscr, TRUE);
-        add_home_and_end_forms();
+        add_other_key_forms();
         set_escdelay(kAltPrefixMs);
         // Mouse reports reach the key decoder whole: the library's own mouse key
         // (kmous, the start of a report on some terminals) is switched off.
