@@ -88,7 +88,8 @@ TEST(KeyDecoder, EscapeIsAltPrefixOrAKeyOfItsOwn) {
         {U"\x1b<pause>", "1B"},
         {U"\x1b<pause>a", "1B 61"},
         {U"\x1b\x1b<pause>", "1B 1B"},
-        {U"\x1b" "1", "1B 31"},                                  // no Alt with a digit
+        {U"\x1b" "1", ""},                                       // Alt with a digit or a sign: no key
+        {U"\x1b.x", "78"},
         {U"\x1b\r", "1B 0D"},
         {U"\x1b<KEY_UP>", "1B 00 48"},
         {U"\x1b<KEY_RESIZE>q", "00 10"},                        // a resize does not end the wait

@@ -190,6 +190,12 @@ KeyBytes key_decode_char(KeyDecoder* decoder, char32_t ch) {
             add(&out, scan);
             return out;
         }
+        // Alt with a digit or a sign: no key of the programs, and no Esc either (which
+        // would leave a dialog or drop a form being typed).
+        if (ch > 0x20 && ch < 0x7F) {
+            decoder->esc_pending = false;
+            return none();
+        }
     }
     KeyBytes out = release_held(decoder);
     if (ch == kKeyEsc) {
