@@ -96,6 +96,21 @@ e2e_expect_eq "$(e2e_wait_exit)" "143" "exit status after SIGTERM"
 expect_modes_restored
 e2e_tmux kill-session -t "$E2E_SESSION"
 
+# A crash (SIGSEGV) gives the terminal its own cursor style back too: the bytes the
+# program sent, recorded by script(1), end with the entry's Se after the last Ss.
+e2e_start -- script -q -e -c "$TELVARA" typescript.txt
+e2e_wait_for "File Name or <ENTER>"
+pid=$(program_pid)
+[ -n "$pid" ] || e2e_fail "the telvara process was not found"
+kill -SEGV "$pid"
+e2e_wait_exit >/dev/null
+style_reset=$(infocmp -x -1 tmux-256color | sed -n 's/^\tSe=\\E\(.*\),$/\1/p')
+[ -n "$style_reset" ] || e2e_fail "no Se in the pane's terminal entry"
+tail_bytes=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); i=d.rfind(b" q"); print(d[d.rfind(b"\x1b",0,i):i+2].decode("latin-1"))' \
+    "$E2E_DIR/typescript.txt")
+e2e_expect_eq "$tail_bytes" "$(printf '\033')$style_reset" "the last cursor style sent before the end"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
 # Ctrl-C is SIGINT: 128 + 2, terminal restored.
 start_with_modes
 e2e_wait_for "File Name or <ENTER>"

@@ -179,6 +179,12 @@ void take_size() {
     caps.vpa.reset(caps.vpa.expand);
 }
 
+// The terminal's cursor-style capability (Ss), where it has one.
+const char* cursor_style_capability() {
+    const char* cap = tigetstr("Ss");
+    return (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) ? nullptr : cap;
+}
+
 // Fills term_caps() from terminfo for the terminal's present size and line modes.
 void load_caps() {
     RenderCaps& caps = term_caps();
@@ -242,6 +248,11 @@ void load_caps() {
         caps.glyph[ch] = g_utf8 ? utf8(cp437_unicode(byte)) : std::string(1, cp437_ascii(byte));
     }
     std::string reset = caps.sgr0 + (caps.colours != 0 ? expand(orig_pair) : std::string());
+    // The terminal's own cursor style back, on every way out (a crash and a stop too).
+    const char* reset_style = tigetstr("Se");
+    if (cursor_style_capability() != nullptr && reset_style != nullptr &&
+        reset_style != reinterpret_cast<const char*>(-1))
+        reset += expand(reset_style);
     g_reset_len = reset.size() < sizeof g_reset ? reset.size() : 0;
     std::memcpy(g_reset, reset.data(), g_reset_len);
 }
@@ -262,11 +273,6 @@ void library_refresh() {
     forget_terminal();
 }
 
-// The terminal's cursor-style capability (Ss), where it has one.
-const char* cursor_style_capability() {
-    const char* cap = tigetstr("Ss");
-    return (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) ? nullptr : cap;
-}
 
 // Hidden, underline and block become the terminal's cursor visibility (0, 1, 2) and,
 // where the terminal can set a cursor style, a blinking underline or block as the
@@ -315,6 +321,7 @@ void handle_resize() {
 void redraw_after_stop() {
     g_resumed = 0;
     if (!g_open) return;
+    g_shape_valid = false;  // the stop gave the terminal its own cursor style back
     take_size();
     check_size();
     if (!g_too_small) library_refresh();
@@ -611,12 +618,6 @@ void platform_close() {
         mouse_off();
         write_all(STDOUT_FILENO, g_reset, g_reset_len);
         curs_set(1);
-        const char* reset_style = tigetstr("Se");
-        if (cursor_style_capability() != nullptr && reset_style != nullptr &&
-            reset_style != reinterpret_cast<const char*>(-1)) {
-            putp(reset_style);
-            std::fflush(stdout);
-        }
         endwin();
         g_open = false;
     }
