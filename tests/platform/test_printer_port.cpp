@@ -32,6 +32,7 @@ HostPathKind fake_kind(const char* path) {
     if (p == "/dev/lp0") return g_lp0_present ? HostPathKind::char_device : HostPathKind::missing;
     if (p == "/dev/null") return HostPathKind::char_device;
     if (p == "/tmp/out.prn") return HostPathKind::other;
+    if (p == "/dev/usb/lp1") return HostPathKind::other;  // a file that an earlier run made there
     return HostPathKind::missing;
 }
 
@@ -52,6 +53,9 @@ TEST(LptTarget, ValuesAndDefaults) {
         {"/tmp/out.prn", false, false, LptTargetKind::file, "/tmp/out.prn"},
         {"new/file.prn", false, false, LptTargetKind::file, "new/file.prn"},  // not there yet
         {" |x", false, false, LptTargetKind::file, " |x"},                  // only a leading bar
+        // A name under /dev is a device, there or not: never made as a file.
+        {"/dev/lp1", false, false, LptTargetKind::device, "/dev/lp1"},
+        {"/dev/usb/lp1", false, false, LptTargetKind::device, "/dev/usb/lp1"},
     };
     for (const Case& c : cases) {
         g_usb_present = c.usb;

@@ -156,6 +156,12 @@ TEST_F(SerialPort, AFileIsAppendedToAndAMissingOneCreatedOwnerOnly) {
     struct stat st {};
     ASSERT_EQ(stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A device that is not there (the default /dev/ttyS3 on a machine without it, or
+    // one named under /dev) cannot be used: it is never made as a file.
+    setenv("TELVARA_COM4", "/dev/ttyS-not-there", 1);
+    EXPECT_FALSE(serial_init(4));
+    EXPECT_NE(access("/dev/ttyS-not-there", F_OK), 0);
 }
 
 TEST_F(SerialPort, APortThatCannotBeOpenedSaysWhyAndIsNeverCreatedThroughALink) {

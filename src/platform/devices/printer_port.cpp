@@ -313,11 +313,14 @@ const PrinterSink* current_sink() {
 LptTarget lpt_parse_target(const char* value, HostPathKind (*kind_of)(const char* path)) {
     if (value == nullptr || value[0] == '\0') {
         for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
-            if (kind_of(device) != HostPathKind::missing) return {LptTargetKind::device, device};
+            if (kind_of(device) == HostPathKind::char_device) return {LptTargetKind::device, device};
         return {LptTargetKind::none, ""};
     }
     if (value[0] == '|') return {LptTargetKind::command, value + 1};
-    if (kind_of(value) == HostPathKind::char_device) return {LptTargetKind::device, value};
+    // A name under /dev is a device, there or not: a printer not plugged in does not
+    // answer, and no file is made in /dev in its place.
+    if (kind_of(value) == HostPathKind::char_device || std::strncmp(value, "/dev/", 5) == 0)
+        return {LptTargetKind::device, value};
     return {LptTargetKind::file, value};
 }
 

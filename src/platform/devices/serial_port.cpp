@@ -68,7 +68,9 @@ void say_errno(Port* p, int error, bool fifo) {
 int open_port(Port* p, const char* path) {
     struct stat st {};
     const bool there = stat(path, &st) == 0;
-    const bool device = there && S_ISCHR(st.st_mode);
+    // A name under /dev is a device even when it is not there: opened as one, so that
+    // a missing port is told as such and never made as a file in /dev.
+    const bool device = there ? S_ISCHR(st.st_mode) : std::strncmp(path, "/dev/", 5) == 0;
     if (!device && p->terminal == path) {
         say(p, "The terminal that was there has gone.");
         return -1;
