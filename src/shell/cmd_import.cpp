@@ -254,11 +254,17 @@ int cmd_import(const Parsed& parsed) {
         if (im.no_memory) break;
     }
     tag_imported(&im);
-    if (im.not_imported > 0)
-        std::printf("the data file holds %d records, the most it can: %d not imported\n", kMaxRecords, im.not_imported);
-    if (dry_run && im.imported > 0) std::printf("dry run: %s not changed\n", path.c_str());
-    std::printf("%d imported, %d changed to fit, %d skipped\n", im.imported, im.changed, im.skipped);
-    std::fflush(stdout);
+    // The summary: once the save is done, when there is one (an import whose save
+    // fails or is refused says so, and does not claim what it did not do).
+    const auto summary = [&] {
+        if (im.not_imported > 0)
+            std::printf("the data file holds %d records, the most it can: %d not imported\n", kMaxRecords,
+                        im.not_imported);
+        if (dry_run && im.imported > 0) std::printf("dry run: %s not changed\n", path.c_str());
+        std::printf("%d imported, %d changed to fit, %d skipped\n", im.imported, im.changed, im.skipped);
+        std::fflush(stdout);
+    };
+    if (dry_run || im.imported == 0) summary();
 
     if (!dry_run && im.imported > 0) {
         // From the file's creation to the end of the save a quit signal waits.
@@ -302,6 +308,7 @@ int cmd_import(const Parsed& parsed) {
                                  "holds the records with the imported ones\n", path.c_str(), save_reason(saved.reason));
             return shell_end(kExitError);
         }
+        summary();
     }
     file_lock_release(&lock);
     if (failed) return shell_end(kExitError);

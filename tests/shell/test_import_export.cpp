@@ -206,6 +206,7 @@ TEST_F(CommandTest, ADataFileMadeWhileTheInputIsReadIsLeftAsItIs) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("NEW.FIL was made by another program while the input was read"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(path("NEW.FIL")), book);
+    EXPECT_EQ(r.out, "") << "no summary claims an import that was not saved";
 }
 
 TEST_F(CommandTest, AQuitSignalDuringTheImportsSaveLetsTheSaveFinish) {
