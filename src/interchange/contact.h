@@ -28,6 +28,10 @@ struct ContactAddress {
     bool pref = false;
 };
 
+// The most categories, numbers and addresses a contact keeps: far more than a record
+// holds, and few enough that one card of a million numbers cannot fill the memory.
+constexpr size_t kContactMostEntries = 64;
+
 struct Contact {
     long line = 0;  // where it starts in its file (line 1 first)
     std::string family, given, middle, prefix, suffix;
@@ -37,6 +41,8 @@ struct Contact {
     std::vector<std::string> categories;
     std::vector<ContactPhone> phones;
     std::vector<ContactAddress> addresses;
+    // Entries past the most a reader keeps of each (kContactMostEntries), counted.
+    int categories_over = 0, phones_over = 0, addresses_over = 0;
     // Our own CSV: the fields exactly, with exact set.
     bool exact = false;
     std::string columns[kRecordColumns];

@@ -94,7 +94,8 @@ CsvRow csv_read_row(CsvReader* r, std::vector<std::string>* fields) {
         const char sep = decide ? ',' : r->separator;
         if (decide && (c == ',' || c == ';')) {
             (c == ',' ? commas : semicolons)++;
-            splits.emplace_back(fields->size(), static_cast<char>(c));
+            // Fields past the most a row keeps are dropped: their places are not kept either.
+            if (fields->size() < kCsvMaxFields) splits.emplace_back(fields->size(), static_cast<char>(c));
             finish_field();
             continue;
         }

@@ -163,6 +163,9 @@ void fit_phones(Fitter* f, const Contact& c, std::string* note_extra) {
             e.kind = p.kind;
         }
     }
+    if (c.phones_over > 0)
+        change(f, std::to_string(c.phones_over) + (c.phones_over == 1 ? " more number" : " more numbers") +
+                      " dropped: only four numbers fit");
 }
 
 void fit_address(Fitter* f, const Contact& c) {
@@ -205,6 +208,9 @@ void fit_address(Fitter* f, const Contact& c) {
         std::string text = o.street + " " + o.city;
         change(f, "second address " + quoted(trim(one_line(text, ", "))) + " dropped");
     }
+    if (c.addresses_over > 0)
+        change(f, std::to_string(c.addresses_over) + (c.addresses_over == 1 ? " more address" : " more addresses") +
+                      " dropped");
 }
 
 void fit_exact(Fitter* f, const Contact& c) {
@@ -328,6 +334,7 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         }
         static const std::string kNoGroup;
         put(&f, record->group, sizeof record->group, group ? *group : kNoGroup, "group");
+        other_groups += c.categories_over;
         if (other_groups > 0)
             change(&f, std::to_string(other_groups) + (other_groups == 1 ? " more category" : " more categories") +
                            " dropped");

@@ -742,6 +742,7 @@ void reset_card(Card* card) {
     c.line = 0;
     c.is_org = false;
     c.categories.clear();
+    c.categories_over = c.phones_over = c.addresses_over = 0;
     card->addresses = 0;
     card->phones = 0;
     card->open = false;
@@ -774,16 +775,21 @@ void apply_property(Reader* r, Card* card, Prop prop, std::string_view name, con
         assign_text(&c.title, value, facts.escapes);
     } else if (prop == Prop::categories) {
         split_value(value, ',', &parts, facts.escapes);
-        for (size_t i = 0; i < parts.count; ++i)
-            if (!trim_view(parts.items[i]).empty()) c.categories.emplace_back(trim_view(parts.items[i]));
+        for (size_t i = 0; i < parts.count; ++i) {
+            if (trim_view(parts.items[i]).empty()) continue;
+            if (c.categories.size() == kContactMostEntries) ++c.categories_over;
+            else c.categories.emplace_back(trim_view(parts.items[i]));
+        }
     } else if (prop == Prop::note) {
         if (c.note.empty()) {
             assign_text(&c.note, value, facts.escapes);
-        } else {
+        } else if (c.note.size() < kVcardMaxLine) {  // more than a line's worth tells nothing more
             static std::string note;
             assign_text(&note, value, facts.escapes);
             if (!note.empty()) c.note.append(" ").append(note);
         }
+    } else if (prop == Prop::adr && card->addresses == kContactMostEntries) {
+        ++c.addresses_over;
     } else if (prop == Prop::adr) {
         split_value(value, ';', &parts, facts.escapes);
         ContactAddress& a = next_entry(&c.addresses, &card->addresses);
@@ -796,6 +802,8 @@ void apply_property(Reader* r, Card* card, Prop prop, std::string_view name, con
         take_component(&a.postcode, parts, 5, facts.commas);
         take_component(&a.country, parts, 6, facts.commas);
         a.pref = is_pref(params);
+    } else if (prop == Prop::tel && card->phones == kContactMostEntries) {
+        ++c.phones_over;
     } else if (prop == Prop::tel) {
         static std::string unescaped;
         if (facts.escapes) {

@@ -309,4 +309,32 @@ TEST_F(CommandTest, ManyUnknownPropertiesAreToldInAFewLines) {
     EXPECT_LT(peak_child_kb(), (kSanitized ? 120 : 24) * 1024) << "kilobytes at most";
 }
 
+// One card with 300,000 numbers, addresses, categories and notes: the import keeps a
+// bounded part of each, counts the rest, and tells it in a line of bounded length.
+// So does a CSV header of 10,000,000 separators.
+TEST_F(CommandTest, ACardOfManyEntriesIsKeptInBoundedMemory) {
+    {
+        std::ofstream out(path("big.vcf"), std::ios::binary);
+        out << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Big;Card;;;\r\n";
+        for (int i = 0; i < 300000; ++i)
+            out << "TEL:416-555-" << 1000 + i % 9000 << "\r\nADR:;;" << i << " King St;Toronto;ON;;\r\n"
+                << "CATEGORIES:Group" << i << "\r\nNOTE:note " << i << "\r\n";
+        out << "END:VCARD\r\n";
+    }
+    RunResult r = telvara("import --dry-run -f B.FIL big.vcf");
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
+    EXPECT_LT(r.out.size(), 64u * 1024) << r.out.substr(0, 300);
+    EXPECT_NE(r.out.find("; 299936 more numbers dropped: only four numbers fit"), std::string::npos)
+        << r.out.substr(0, 300);
+    EXPECT_NE(r.out.find("; 299936 more addresses dropped"), std::string::npos);
+    EXPECT_NE(r.out.find(": 299999 more categories dropped"), std::string::npos);
+    {
+        std::ofstream out(path("wide.csv"), std::ios::binary);
+        out << "First Name" << std::string(10000000, ',') << "\r\nAnn\r\n";
+    }
+    r = telvara("import --dry-run -f W.FIL wide.csv");
+    EXPECT_LT(r.err.size(), 64u * 1024);
+    EXPECT_LT(peak_child_kb(), (kSanitized ? 200 : 60) * 1024) << "kilobytes at most";
+}
+
 }  // namespace
