@@ -25,6 +25,9 @@ struct ContactPhone {
 
 struct ContactAddress {
     std::string pobox, extended, street, city, region, postcode, country;
+    // Lines of an address given only as one formatted text, after the street: no
+    // field takes them.
+    std::string unplaced;
     bool pref = false;
 };
 

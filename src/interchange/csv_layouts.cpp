@@ -359,8 +359,11 @@ Contact contact_from_row(const std::vector<Column>& columns, const std::vector<s
         if (!a.used) continue;
         ContactAddress& addr = a.address;
         if (addr.street.empty() && addr.city.empty() && !a.formatted.empty()) {
-            // Only the formatted text: its first line is the street.
-            addr.street = a.formatted.substr(0, a.formatted.find('\n'));
+            // Only the formatted text: its first line is the street; the others are
+            // told as having no field.
+            const size_t end = a.formatted.find('\n');
+            addr.street = a.formatted.substr(0, end);
+            if (end != std::string::npos) addr.unplaced = trim(a.formatted.substr(end + 1));
         }
         if (addr.street.empty() && addr.city.empty() && addr.region.empty() && addr.postcode.empty() &&
             addr.pobox.empty() && addr.country.empty() && addr.extended.empty())

@@ -202,6 +202,8 @@ void fit_address(Fitter* f, const Contact& c) {
     }
     put_upper(f, r->pcode, sizeof r->pcode, pcode, "postal code");
     if (!a.country.empty()) change(f, "country " + quoted(a.country) + " has no field");
+    if (!a.unplaced.empty())
+        change(f, "address lines " + quoted(trim(one_line(a.unplaced, ", "))) + " have no field");
     for (size_t i = 0; i < c.addresses.size(); ++i) {
         if (i == chosen) continue;
         const ContactAddress& o = c.addresses[i];

@@ -801,6 +801,7 @@ void apply_property(Reader* r, Card* card, Prop prop, std::string_view name, con
         take_component(&a.region, parts, 4, facts.commas);
         take_component(&a.postcode, parts, 5, facts.commas);
         take_component(&a.country, parts, 6, facts.commas);
+        a.unplaced.clear();
         a.pref = is_pref(params);
     } else if (prop == Prop::tel && card->phones == kContactMostEntries) {
         ++c.phones_over;

@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include "interchange/csv.h"
+#include "interchange/fit.h"
 #include "interchange_fixture.h"
 
 namespace {
@@ -136,6 +137,23 @@ TEST(CsvLayouts, GoogleCurrentWithListsAndFormattedAddress) {
     EXPECT_EQ(k.addresses[0].street, "1 Main St");
     EXPECT_EQ(k.addresses[0].extended, "Apt 4");
     EXPECT_TRUE(c.has_notice("columns with no field in the record ignored: Birthday, Yomi"));
+}
+
+// An address given only as its formatted text: the first line is the street, and
+// the lines after it, which no field takes, are told.
+TEST(CsvLayouts, AFormattedAddressAloneTellsTheLinesItCannotPlace) {
+    Collected c = read_csv(
+        "First Name,Last Name,Address 1 - Label,Address 1 - Formatted\n"
+        "Ann,Cole,Home,\"1 Main St\nToronto ON M5V 2T6\nCanada\"\n");
+    ASSERT_EQ(c.contacts.size(), 1u);
+    ASSERT_EQ(c.contacts[0].addresses.size(), 1u);
+    EXPECT_EQ(c.contacts[0].addresses[0].street, "1 Main St");
+    AddressRecord record;
+    FitReport report;
+    fit_contact(c.contacts[0], &record, &report);
+    EXPECT_NE(std::find(report.changes.begin(), report.changes.end(),
+                        "address lines \"Toronto ON M5V 2T6, Canada\" have no field"),
+              report.changes.end());
 }
 
 TEST(CsvLayouts, OutlookColumnsKeepTheirKinds) {
