@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +156,30 @@ TEST_F(PrinterJob, DeviceWithoutPrinterStatusIsReady) {
     EXPECT_EQ(printer_status(), kLptReady);
     put("bytes");
     EXPECT_EQ(printer_end_job(), 0);
+}
+
+// A printer behind a terminal line (a serial printer, or a pty standing in for one)
+// gets the job's bytes as they are: the line is raw, LF is not made CR LF.
+TEST_F(PrinterJob, ATerminalLineGetsTheBytesAsTheyAre) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    use(LptTargetKind::device, ptsname(master));
+    EXPECT_EQ(printer_status(), kLptReady);
+    const std::string job("\x1bM\nline\r\n\x0c\t\x7f", 12);
+    put(job);
+    EXPECT_EQ(printer_end_job(), 0);
+    std::string got;
+    char buf[256];
+    pollfd p{master, POLLIN, 0};
+    while (got.size() < job.size() && poll(&p, 1, 500) == 1) {
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, job);
+    close(master);
 }
 
 TEST_F(PrinterJob, MissingDeviceAndNoTargetAreTimeOuts) {

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/host/host_io.h"
@@ -109,6 +110,15 @@ uint8_t fd_begin(void* context) {
         // A printer that is not plugged in is a printer that does not answer.
         if (device && (fd == -ENOENT || fd == -ENODEV || fd == -ENXIO)) return kLptNotBusy | kLptTimeOut;
         return kLptNotBusy | kLptIoError;
+    }
+    // A printer behind a terminal line (a serial printer) takes the bytes as they are:
+    // the line is made raw, so that LF is not sent as CR LF nor anything else changed.
+    if (device && isatty(fd)) {
+        termios tio{};
+        if (tcgetattr(fd, &tio) == 0) {
+            cfmakeraw(&tio);
+            tcsetattr(fd, TCSANOW, &tio);
+        }
     }
     job->fd = fd;
     job->pending = 0;
