@@ -405,6 +405,16 @@ TEST_F(DosFileTest, FindFirstMatchesFilesAndDirectoriesWithWildcards) {
     EXPECT_FALSE(dos_find_first("D:\\*.ENV"));
     EXPECT_FALSE(dos_find_first("D:\\NOTHING"));
     EXPECT_FALSE(dos_find_first("E:\\"));
+    // As in DOS, "*.*" and "NAME.*" take names without an extension too.
+    make_dir("Letters/Old");
+    make_file("Letters/README", "");
+    EXPECT_TRUE(dos_find_first("D:\\LETTERS\\*.*"));
+    EXPECT_TRUE(dos_find_first("D:\\LETTERS\\README.*"));
+    EXPECT_FALSE(dos_find_first("D:\\LETTERS\\READ.*"));
+    // Two names that differ only in case: either is a match.
+    make_dir("Temp");
+    make_dir("TEMP");
+    EXPECT_TRUE(dos_find_first("D:\\temp"));
 }
 
 TEST_F(DosFileTest, HostPathFindsItsLastPartWithoutRegardToCase) {

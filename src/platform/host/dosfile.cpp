@@ -197,6 +197,15 @@ bool wildcard_match(const char* pattern, const char* name) {
     return wildcard_match(pattern + 1, name + 1);
 }
 
+// A name against a pattern as DOS matches them: a name without an extension has an
+// empty one, which ".*" at the end of the pattern takes ("*.*" is every name).
+bool dos_pattern_match(const char* pattern, const char* name) {
+    if (wildcard_match(pattern, name)) return true;
+    const size_t n = std::strlen(pattern);
+    if (n < 2 || std::strcmp(pattern + n - 2, ".*") != 0 || std::strchr(name, '.') != nullptr) return false;
+    return wildcard_match(std::string(pattern, n - 2).c_str(), name);
+}
+
 }  // namespace
 
 // DOS refuses these characters in a name; the host would take them and make a file
@@ -250,13 +259,15 @@ bool dos_find_first(const char* dos_name) {
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
     std::string last = slash == std::string::npos ? full : full.substr(slash + 1);
     if (last.empty()) return exists(dir);
-    if (last.find_first_of("*?") == std::string::npos) return exists(full);
+    if (exists(full)) return true;
+    // Without regard to case, as DOS finds names: also one of two names that differ
+    // only in case, which the host path leaves as it was typed.
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return false;
     bool found = false;
     while (dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        if (wildcard_match(last.c_str(), e->d_name)) {
+        if (dos_pattern_match(last.c_str(), e->d_name)) {
             found = true;
             break;
         }
