@@ -232,7 +232,7 @@ TEST_F(DosFileTest, OnlyRegularFilesAreOpenedAndNeverWaitedFor) {
 
 TEST_F(DosFileTest, NamesWithCharactersDosRefusesAreNeverCreated) {
     for (const char* name : {"D:A*B.FIL", "D:A?.FIL", "D:A<B.FIL", "D:A>B.FIL", "D:A|B.FIL", "D:A\"B.FIL",
-                             "D:A\x01.FIL", "D:TAB\t.FIL", "D:\x7F.FIL"}) {
+                             "D:A\x01.FIL", "D:TAB\t.FIL", "D:\x7F.FIL", "D:A:B.FIL", "1:BOOK.FIL"}) {
         EXPECT_LT(dos_create(name), 0) << name;
         EXPECT_EQ(dos_last_error(), DosError::bad_name) << name;
         EXPECT_LT(dos_open_read(name), 0) << name;

@@ -212,7 +212,13 @@ bool dos_pattern_match(const char* pattern, const char* name) {
 // that DOS programs could never name again.
 bool dos_name_allowed(const char* dos_name) {
     if (has_control_character(dos_name)) return false;
-    return std::strpbrk(dos_name, "*?<>|\"") == nullptr;
+    if (std::strpbrk(dos_name, "*?<>|\"") != nullptr) return false;
+    // A colon only after the drive letter.
+    const char* colon = std::strchr(dos_name, ':');
+    if (colon == nullptr) return true;
+    const char letter = dos_name[0];
+    return colon == dos_name + 1 && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) &&
+           std::strchr(colon + 1, ':') == nullptr;
 }
 
 void dos_reread_environment() { read_environment(); }
