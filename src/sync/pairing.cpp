@@ -112,6 +112,27 @@ void pair_left_over(const std::vector<AddressRecord>& records, const std::vector
     pair_best_first(records, last, entry_of, taken, how, PairedBy::same_numbers, same_numbers);
 }
 
+namespace {
+
+// A hash of a record's bytes for telling equal records apart in memory only (never
+// stored, unlike the UID's): eight bytes at a time, so that export, which counts the
+// equal records of the whole file, does not pay for a second walk of every byte.
+uint64_t grouping_hash(const AddressRecord& r) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&r);
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    size_t i = 0;
+    for (; i + 8 <= sizeof r; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    for (; i < sizeof r; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    return h;
+}
+
+}  // namespace
+
 std::vector<int> equal_ordinals(const std::vector<AddressRecord>& records) {
     std::vector<int> ordinals(records.size());
     // By the hash of the bytes, each with the first record that had it and how many
@@ -124,7 +145,7 @@ std::vector<int> equal_ordinals(const std::vector<AddressRecord>& records) {
     std::unordered_map<uint64_t, Seen> seen;
     seen.reserve(records.size() * 2);
     for (size_t i = 0; i < records.size(); ++i) {
-        const auto [it, fresh] = seen.try_emplace(bytes_hash(&records[i], sizeof records[i]), Seen{i, 0});
+        const auto [it, fresh] = seen.try_emplace(grouping_hash(records[i]), Seen{i, 0});
         if (fresh || std::memcmp(&records[it->second.first], &records[i], sizeof records[i]) == 0) {
             ordinals[i] = ++it->second.count;
             continue;
