@@ -134,6 +134,12 @@ uint64_t grouping_hash(const AddressRecord& r) {
 }  // namespace
 
 std::vector<int> equal_ordinals(const std::vector<AddressRecord>& records) {
+    std::vector<const AddressRecord*> where(records.size());
+    for (size_t i = 0; i < records.size(); ++i) where[i] = &records[i];
+    return equal_ordinals(where);
+}
+
+std::vector<int> equal_ordinals(const std::vector<const AddressRecord*>& records) {
     std::vector<int> ordinals(records.size());
     // By the hash of the bytes, each with the first record that had it and how many
     // records so far have that record's bytes; a record whose hash is taken by other
@@ -145,13 +151,13 @@ std::vector<int> equal_ordinals(const std::vector<AddressRecord>& records) {
     std::unordered_map<uint64_t, Seen> seen;
     seen.reserve(records.size() * 2);
     for (size_t i = 0; i < records.size(); ++i) {
-        const auto [it, fresh] = seen.try_emplace(grouping_hash(records[i]), Seen{i, 0});
-        if (fresh || std::memcmp(&records[it->second.first], &records[i], sizeof records[i]) == 0) {
+        const auto [it, fresh] = seen.try_emplace(grouping_hash(*records[i]), Seen{i, 0});
+        if (fresh || std::memcmp(records[it->second.first], records[i], sizeof(AddressRecord)) == 0) {
             ordinals[i] = ++it->second.count;
             continue;
         }
         int k = 1;
-        for (size_t j = 0; j < i; ++j) k += std::memcmp(&records[j], &records[i], sizeof records[i]) == 0;
+        for (size_t j = 0; j < i; ++j) k += std::memcmp(records[j], records[i], sizeof(AddressRecord)) == 0;
         ordinals[i] = k;
     }
     return ordinals;

@@ -27,6 +27,8 @@ void pair_left_over(const std::vector<AddressRecord>& records, const std::vector
                     std::vector<int>* entry_of, std::vector<bool>* taken, std::vector<PairedBy>* how);
 // For each record, its ordinal among the records with the same bytes (1 for the first).
 std::vector<int> equal_ordinals(const std::vector<AddressRecord>& records);
+// The same for records where they lie (the store's, without a copy).
+std::vector<int> equal_ordinals(const std::vector<const AddressRecord*>& records);
 
 // The record's fields by name for the change lines, in record order.
 constexpr int kRecordFieldCount = 14;

@@ -738,24 +738,27 @@ int sync_run(const SyncOptions& o) {
 }
 
 std::vector<std::string> sync_record_uids(const std::string& data_path) {
-    std::vector<AddressRecord> records;
-    for (int n = 1; n <= g_record_count; ++n) records.push_back(*record_at(n));
-    const std::vector<int> ordinals = equal_ordinals(records);
-    std::vector<std::string> uids(records.size());
+    // The store's records where they lie; a copy only for the pairing with a state.
+    std::vector<const AddressRecord*> where(static_cast<size_t>(g_record_count));
+    for (int n = 1; n <= g_record_count; ++n) where[static_cast<size_t>(n - 1)] = record_at(n);
+    const std::vector<int> ordinals = equal_ordinals(where);
+    std::vector<std::string> uids(where.size());
     SyncState state;
     std::string text, problem;
-    std::vector<int> entry_of(records.size(), -1);
+    std::vector<int> entry_of(where.size(), -1);
     if (file_read_whole(sync_state_path(data_path).c_str(), &text) && sync_state_parse(text, &state, &problem)) {
-        std::vector<AddressRecord> last;
+        std::vector<AddressRecord> records, last;
+        records.reserve(where.size());
+        for (const AddressRecord* r : where) records.push_back(*r);
         for (const SyncPair& p : state.pairs) last.push_back(p.record);
         std::vector<bool> taken;
         std::vector<PairedBy> how;
         pair_same_bytes(records, last, &entry_of, &taken);
         pair_left_over(records, last, &entry_of, &taken, &how);
     }
-    for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t i = 0; i < where.size(); ++i) {
         const int k = entry_of[i];
-        uids[i] = k >= 0 && !state.pairs[k].uid.empty() ? state.pairs[k].uid : derived_uid(records[i], ordinals[i]);
+        uids[i] = k >= 0 && !state.pairs[k].uid.empty() ? state.pairs[k].uid : derived_uid(*where[i], ordinals[i]);
     }
     return uids;
 }
