@@ -46,6 +46,9 @@ struct Contact {
     std::vector<ContactAddress> addresses;
     // Entries past the most a reader keeps of each (kContactMostEntries), counted.
     int categories_over = 0, phones_over = 0, addresses_over = 0;
+    // Lines of the card that could not be read (binary, malformed, too long): skipped,
+    // each told in a notice, and the contact changed by it.
+    int lines_skipped = 0;
     // Our own CSV: the fields exactly, with exact set.
     bool exact = false;
     std::string columns[kRecordColumns];
@@ -57,6 +60,9 @@ struct ContactSink {
     void* context;
     bool (*contact)(void* context, const Contact& contact);
     void (*notice)(void* context, long line, const std::string& text);
+    // A contact the input holds and the reader could not pass on (a card without its
+    // end, a row over the limits), after the notice that says why; may be null.
+    void (*dropped)(void* context) = nullptr;
 };
 
 // How a reader ended.

@@ -517,6 +517,7 @@ ReadResult csv_read_contacts(ByteSource* in, const ContactSink* sink) {
             if (row_notices++ < 20)
                 sink->notice(sink->context, reader.line,
                              got == CsvRow::binary ? "row holds binary data, skipped" : "row longer than the limits, skipped");
+            if (sink->dropped) sink->dropped(sink->context);
             continue;
         }
         bool empty = true;

@@ -336,6 +336,9 @@ bool fit_contact(const Contact& c, AddressRecord* record, FitReport* report) {
         }
         static const std::string kNoGroup;
         put(&f, record->group, sizeof record->group, group ? *group : kNoGroup, "group");
+        if (c.lines_skipped > 0)
+            change(&f, std::to_string(c.lines_skipped) + (c.lines_skipped == 1 ? " line" : " lines") +
+                           " of the card skipped, unreadable");
         other_groups += c.categories_over;
         if (other_groups > 0)
             change(&f, std::to_string(other_groups) + (other_groups == 1 ? " more category" : " more categories") +

@@ -742,7 +742,7 @@ void reset_card(Card* card) {
     c.line = 0;
     c.is_org = false;
     c.categories.clear();
-    c.categories_over = c.phones_over = c.addresses_over = 0;
+    c.categories_over = c.phones_over = c.addresses_over = c.lines_skipped = 0;
     card->addresses = 0;
     card->phones = 0;
     card->open = false;
@@ -952,9 +952,11 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             seen_card = true;
         }
         if (prop == Prop::begin && iequals(trim_view(value), "vcard")) {
-            if (card.open)
+            if (card.open) {
                 notice(&r, card.contact.line, "card without END:VCARD, not imported (a new card begins at line " +
                                                   std::to_string(line_no) + ")");
+                if (sink->dropped) sink->dropped(sink->context);
+            }
             reset_card(&card);
             card.open = true;
             card.contact.line = line_no;
@@ -973,6 +975,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         }
         if (binary) {
             notice(&r, line_no, "binary data, line skipped");
+            ++card.contact.lines_skipped;
             continue;
         }
         if (colon == std::string::npos || !name_valid) {
@@ -980,6 +983,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
             for (char& c : shown)
                 if (static_cast<unsigned char>(c) < 0x20) c = ' ';
             notice(&r, line_no, "malformed line skipped: " + shown);
+            ++card.contact.lines_skipped;
             continue;
         }
         // Most lines have no parameters at all.
@@ -989,6 +993,7 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
         }
         if (too_long) {
             notice(&r, line_no, std::string(name) + " longer than " + std::to_string(kVcardMaxLine) + " bytes, skipped");
+            ++card.contact.lines_skipped;
             continue;
         }
         if (prop == Prop::version) {
@@ -1047,7 +1052,10 @@ ReadResult vcard_read(ByteSource* in, const ContactSink* sink) {
     }
     if (in->error) return ReadResult::read_error;
     if (!seen_card) return ReadResult::not_format;
-    if (card.open) notice(&r, card.contact.line, "card without END:VCARD at the end of the file, not imported");
+    if (card.open) {
+        notice(&r, card.contact.line, "card without END:VCARD at the end of the file, not imported");
+        if (sink->dropped) sink->dropped(sink->context);
+    }
     summary(&r, r.no_field, "skipped, no field in the record:");
     summary(&r, r.unknown, "unknown properties skipped:");
     return ReadResult::ok;

@@ -117,6 +117,8 @@ bool take_contact(void* context, const Contact& contact) {
     return true;
 }
 
+void take_dropped(void* context) { ++static_cast<Import*>(context)->skipped; }
+
 void take_notice(void* context, long line, const std::string& text) {
     const Import* im = static_cast<const Import*>(context);
     if (line > 0) std::fprintf(stderr, "telvara import: %s:%ld: %s\n", im->in_name.c_str(), line, text.c_str());
@@ -137,7 +139,7 @@ bool import_file(const std::string& in_path, Format format, Import* im) {
     const size_t got = source_peek(&source, head, sizeof head);
     const bool looks_vcard = vcard_sniff(head, got);
     const bool as_vcard = format == Format::vcard || (format == Format::any && looks_vcard);
-    ContactSink sink{im, take_contact, take_notice};
+    ContactSink sink{im, take_contact, take_notice, take_dropped};
     const ReadResult result = as_vcard ? vcard_read(&source, &sink) : csv_read_contacts(&source, &sink);
     if (in != stdin) std::fclose(in);
     if (im->no_memory) {

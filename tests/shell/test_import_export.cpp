@@ -263,19 +263,21 @@ TEST_F(CommandTest, BadInputWritesNothingAndStaysInBoundedMemory) {
         const char* args;
         int status;
         const char* message;
+        int skipped;  // a card that the file holds and that cannot be taken
     } cases[] = {
-        {"import text.txt", 2, "neither a vCard file nor a CSV file"},
-        {"import --format vcard text.txt", 2, "not a vCard file"},
-        {"import zeros.bin", 2, "neither a vCard file nor a CSV file"},
-        {"import noend.vcf", 1, "card without END:VCARD at the end of the file"},
-        {"import qp.vcf", 1, "without END:VCARD"},
-        {"import nothere.vcf", 2, "nothere.vcf: No such file"},
+        {"import text.txt", 2, "neither a vCard file nor a CSV file", 0},
+        {"import --format vcard text.txt", 2, "not a vCard file", 0},
+        {"import zeros.bin", 2, "neither a vCard file nor a CSV file", 0},
+        {"import noend.vcf", 1, "card without END:VCARD at the end of the file", 1},
+        {"import qp.vcf", 1, "without END:VCARD", 1},
+        {"import nothere.vcf", 2, "nothere.vcf: No such file", 0},
     };
     for (const Case& c : cases) {
         RunResult r = telvara(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
-        EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "0 imported, 0 changed to fit, 0 skipped\n")
+        EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1),
+                  "0 imported, 0 changed to fit, " + std::to_string(c.skipped) + " skipped\n")
             << c.args;
         EXPECT_FALSE(file_exists(path("ADDRESS.FIL"))) << c.args;
     }
@@ -335,6 +337,22 @@ TEST_F(CommandTest, ACardOfManyEntriesIsKeptInBoundedMemory) {
     r = telvara("import --dry-run -f W.FIL wide.csv");
     EXPECT_LT(r.err.size(), 64u * 1024);
     EXPECT_LT(peak_child_kb(), (kSanitized ? 200 : 60) * 1024) << "kilobytes at most";
+}
+
+// What the reader could not pass on is counted in the summary: a card without its
+// end and a row over the limits as skipped, a card that lost an unreadable line as
+// changed, with its line.
+TEST_F(CommandTest, CardsAndRowsTheReaderDropsAreCounted) {
+    write_file(path("cut.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Cut;Card;;;\r\n"
+                                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Whole;Card;;;\r\nNOTE:" +
+                                    std::string(70000, 'x') + "\r\nEND:VCARD\r\n"
+                                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Last;Card;;;\r\n");
+    RunResult r = telvara("import --dry-run -f C.FIL cut.vcf");
+    EXPECT_NE(r.out.find("cut.vcf:4: Whole,Card: 1 line of the card skipped, unreadable"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 imported, 1 changed to fit, 2 skipped\n"), std::string::npos) << r.out;
+    write_file(path("long.csv"), "First Name,Last Name\nAnn," + std::string(2000000, 'y') + "\nBo,Baker\n");
+    r = telvara("import --dry-run -f C.FIL long.csv");
+    EXPECT_NE(r.out.find("1 imported, 0 changed to fit, 1 skipped\n"), std::string::npos) << r.out << r.err;
 }
 
 }  // namespace
