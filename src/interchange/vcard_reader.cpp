@@ -129,6 +129,14 @@ bool is_quoted_printable(std::string_view line) {
     return false;
 }
 
+// Whether the input goes on with an END:VCARD line (looked at, not taken).
+bool next_is_card_end(ByteSource* in) {
+    char head[10];
+    const size_t got = source_peek(in, head, sizeof head);
+    if (got < 9 || !iequals(std::string_view(head, 9), "end:vcard")) return false;
+    return got == 9 || head[9] == '\r' || head[9] == '\n';
+}
+
 // One unfolded line, a view into the input's buffer or into r->line; false at the
 // end of the input. *scanned tells whether *scan holds what the line holds (a line
 // read where it lies in the buffer).
@@ -172,6 +180,12 @@ bool next_logical(Reader* r, std::string_view* line, long* line_no, bool* too_lo
         const int c = source_next_byte(in);
         if (c < 0) break;
         if (!soft_break && c != ' ' && c != '\t') break;
+        // A soft break at the end of a card's last value (a broken encoder's) does not
+        // take the card's END line into the value, which would lose the whole card.
+        if (soft_break && c != ' ' && c != '\t' && next_is_card_end(in)) {
+            whole.pop_back();
+            break;
+        }
         read_physical(r, &r->more, &more_long, &more_binary);
         if (soft_break) {
             whole.pop_back();

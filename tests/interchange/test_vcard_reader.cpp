@@ -53,9 +53,15 @@ TEST(VcardReader, QuotedPrintableWithSoftBreaksAndCharset) {
 TEST(VcardReader, BrokenQuotedPrintableIsKeptWithANotice) {
     Collected c = read_vcard("BEGIN:VCARD\nVERSION:2.1\nN:X;;;;\nNOTE;ENCODING=QUOTED-PRINTABLE:50=ZZ off=\n"
                              "END:VCARD\n");
-    // The soft break at the end swallows the END line: the card is not complete.
-    EXPECT_TRUE(c.contacts.empty());
-    EXPECT_TRUE(c.has_notice("without END:VCARD"));
+    // A soft break at the end of the last value does not take the END line with it:
+    // the card is whole, its value as it can be read.
+    ASSERT_EQ(c.contacts.size(), 1u);
+    EXPECT_EQ(c.contacts[0].note, "50=ZZ off");  // broken: kept as written, less the soft break
+    EXPECT_FALSE(c.has_notice("without END:VCARD"));
+    c = read_vcard("BEGIN:VCARD\nVERSION:2.1\nN:X;;;;\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Caf=C3=A9=\r\n"
+                   "end:vcard\r\n");
+    ASSERT_EQ(c.contacts.size(), 1u);
+    EXPECT_EQ(c.contacts[0].note, "Caf\xC3\xA9");
     c = read_vcard("BEGIN:VCARD\nVERSION:2.1\nN:X;;;;\nNOTE;ENCODING=QUOTED-PRINTABLE:50=ZZ off=4\nEND:VCARD\n");
     ASSERT_EQ(c.contacts.size(), 1u);
     EXPECT_EQ(c.contacts[0].note, "50=ZZ off=4");
