@@ -269,7 +269,6 @@ TEST_F(CommandTest, BadInputWritesNothingAndStaysInBoundedMemory) {
         {"import --format vcard text.txt", 2, "not a vCard file", 0},
         {"import zeros.bin", 2, "neither a vCard file nor a CSV file", 0},
         {"import noend.vcf", 1, "card without END:VCARD at the end of the file", 1},
-        {"import qp.vcf", 1, "without END:VCARD", 1},
         {"import nothere.vcf", 2, "nothere.vcf: No such file", 0},
     };
     for (const Case& c : cases) {
@@ -281,7 +280,13 @@ TEST_F(CommandTest, BadInputWritesNothingAndStaysInBoundedMemory) {
             << c.args;
         EXPECT_FALSE(file_exists(path("ADDRESS.FIL"))) << c.args;
     }
-    RunResult r = telvara("import longline.vcf");
+    // 200,000 soft breaks in a row end at the card's END line, which they do not take:
+    // the broken value is kept as written, in bounded memory.
+    RunResult r = telvara("import -f QP.FIL qp.vcf");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("qp.vcf:2: broken quoted-printable in N, kept as written"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "1 imported, 0 changed to fit, 0 skipped\n");
+    r = telvara("import longline.vcf");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("NOTE longer than 65536 bytes, skipped"), std::string::npos);
     struct rusage usage;
