@@ -116,9 +116,18 @@ std::string upper_ascii(const std::string& text) {
 }
 
 // Upper case as the form stores it.
-void put_upper(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label) {
+// The field as put, then in upper case, as the record form keeps it; told when that
+// changes a letter ("province/state "on" upper-cased").
+void put_upper(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label,
+               const std::string& as_given) {
     put(f, field, width, utf8, label);
-    for (size_t i = 0; i < width; ++i) field[i] = fold_upper(field[i]);
+    bool folded = false;
+    for (size_t i = 0; i < width; ++i) {
+        const char upper = fold_upper(field[i]);
+        folded = folded || upper != field[i];
+        field[i] = upper;
+    }
+    if (folded) change(f, std::string(label) + " " + quoted(as_given) + " upper-cased");
 }
 
 bool system_label(const std::string& c) {
@@ -189,8 +198,8 @@ void fit_address(Fitter* f, const Contact& c) {
     put(f, r->address, sizeof r->address, *street, "address");
     put(f, r->suite, sizeof r->suite, a.extended, "suite");
     put(f, r->city, sizeof r->city, a.city, "city");
-    put_upper(f, r->prov_st, sizeof r->prov_st, a.region, "province/state");
-    std::string pcode = upper_ascii(a.postcode);
+    put_upper(f, r->prov_st, sizeof r->prov_st, a.region, "province/state", a.region);
+    std::string pcode = a.postcode;
     if (pcode.size() > sizeof r->pcode) {
         std::string packed;
         for (char ch : pcode)
@@ -200,7 +209,7 @@ void fit_address(Fitter* f, const Contact& c) {
             pcode = packed;
         }
     }
-    put_upper(f, r->pcode, sizeof r->pcode, pcode, "postal code");
+    put_upper(f, r->pcode, sizeof r->pcode, pcode, "postal code", a.postcode);
     if (!a.country.empty()) change(f, "country " + quoted(a.country) + " has no field");
     if (!a.unplaced.empty())
         change(f, "address lines " + quoted(trim(one_line(a.unplaced, ", "))) + " have no field");
@@ -224,8 +233,8 @@ void fit_exact(Fitter* f, const Contact& c) {
     put(f, r->address, sizeof r->address, c.columns[kColAddress], "address");
     put(f, r->suite, sizeof r->suite, c.columns[kColSuite], "suite");
     put(f, r->city, sizeof r->city, c.columns[kColCity], "city");
-    put_upper(f, r->prov_st, sizeof r->prov_st, c.columns[kColProvSt], "province/state");
-    put_upper(f, r->pcode, sizeof r->pcode, c.columns[kColPcode], "postal code");
+    put_upper(f, r->prov_st, sizeof r->prov_st, c.columns[kColProvSt], "province/state", c.columns[kColProvSt]);
+    put_upper(f, r->pcode, sizeof r->pcode, c.columns[kColPcode], "postal code", c.columns[kColPcode]);
     for (int i = 0; i < 4; ++i) {
         PhoneEntry& e = r->phone[i];
         const std::string* parts = &c.columns[kColPhone1Area + 4 * i];

@@ -99,12 +99,16 @@ TEST(Fit, AddressUpperCaseAndPostalCodes) {
     EXPECT_EQ(f(out.r.prov_st, 3), "ON");
     EXPECT_EQ(f(out.r.pcode, 7), "M5V2T6");
     EXPECT_TRUE(out.reported("postal code \"m5v  2t6\" stored without its blank"));
+    EXPECT_TRUE(out.reported("province/state \"on\" upper-cased"));
+    EXPECT_TRUE(out.reported("postal code \"m5v  2t6\" upper-cased"));
     EXPECT_TRUE(out.reported("country \"Canada\" has no field"));
     EXPECT_TRUE(out.reported("second address \"9 Side Rd\" dropped"));
     c.addresses[1].postcode = "90210-1234";
+    c.addresses[1].region = "ON";
     out = fit(c);
     EXPECT_EQ(f(out.r.pcode, 7), "90210-1");
     EXPECT_TRUE(out.reported("postal code cut to 7 characters (\"234\" lost)"));
+    EXPECT_FALSE(out.reported("province/state \"ON\" upper-cased")) << "already in upper case";
 }
 
 TEST(Fit, TelephoneNumbers) {
