@@ -33,7 +33,8 @@ const char kUsage[] =
     "                    --png is given)\n"
     "  --png DIR         write one PNG picture per page into DIR (page-001.png, ...)\n"
     "  --sheet form      one page per printer form: a card page is 8.5 x 11 in, a\n"
-    "                    label or envelope its own size (the default)\n"
+    "                    label its own size, an envelope from one form feed to the\n"
+    "                    next (the default)\n"
     "  --sheet letter    forms stacked top to bottom on letter sheets\n"
     "  --sheet a4        forms stacked top to bottom on A4 sheets\n"
     "  --font FILE.ttf   the monospaced face for the text (default: Liberation Mono)\n"
@@ -362,7 +363,10 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     Options options;
     int parsed = parse_options(argc, argv, &options);
-    if (parsed == 1) return 0;
+    if (parsed == 1) {
+        drain_input();
+        return 0;
+    }
     if (parsed == 2) {
         std::fputs("Try 'telvara-escp2pdf --help'.\n", stderr);
         drain_input();

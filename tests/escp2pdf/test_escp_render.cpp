@@ -279,10 +279,13 @@ TEST_F(Command, FontFromTheCommandLine) {
 }
 
 TEST_F(Command, InputIsReadToItsEndEvenOnAUsageError) {
-    // head is not cut off by a closed pipe: the filter took all three megabytes.
-    EXPECT_EQ(run_status("bash -c 'head -c 3000000 /dev/zero | " + kFilter + " --bogus 2>/dev/null; "
-                         "test ${PIPESTATUS[0]} = 0'"),
-              0);
+    // head is not cut off by a closed pipe: the filter took all three megabytes, also
+    // when it only gave its help or version.
+    for (const char* args : {" --bogus", " --help", " --version"})
+        EXPECT_EQ(run_status("bash -c 'head -c 3000000 /dev/zero | " + kFilter + args + " >/dev/null 2>&1; "
+                             "test ${PIPESTATUS[0]} = 0'"),
+                  0)
+            << args;
 }
 
 // A job longer than the filter keeps in memory goes through a temporary file: the
