@@ -40,6 +40,7 @@ constexpr KeyLabel kKeyLabels[] = {
     // setup screens
     {13, 44, "<ENTER>", kKeyEnter},
     {24, 2, "F1=Setup", kExtended + kScanF1},
+    {24, 2, "F1=SETUP", kExtended + kScanF1},  // as the modem setup leaves it
     {24, 2, "F10=SAVE", kExtended + kScanF10},
     // the leaving dialog and its "Save Tagged Records" box
     {20, 32, "<Esc> Exit", kKeyEsc},
@@ -53,7 +54,10 @@ constexpr KeyLabel kKeyLabels[] = {
     // the F8 box
     {15, 28, "Press <Esc> to return", kKeyEsc},
     {17, 34, "<Enter> to 'NEW FILE'", kKeyEnter},
-    // the print menu's file name prompt, the print failure box
+    // the print menu's return address question and file name prompt, the print
+    // failure box
+    {19, 41, "Yes", 'Y'},
+    {20, 41, "No", 'N'},
     {15, 44, "<ENTER>", kKeyEnter},
     {19, 34, "<R>etry", 'R'},
     {19, 45, "<Esc>", kKeyEsc},
@@ -62,6 +66,9 @@ constexpr KeyLabel kKeyLabels[] = {
     {17, 32, "<ENTER> = No", kKeyEnter},
     {14, 35, "<space bar>", ' '},
     {16, 28, "<ESC>", kKeyEsc},
+    // telvset's directory boxes
+    {7, 59, "<ENTER>", kKeyEnter},
+    {14, 58, "<ENTER>", kKeyEnter},
 };
 
 ClickList g_list{};

@@ -2,6 +2,8 @@
 // that place and by the click list of the loop reading keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 #include "key_names.h"
@@ -62,6 +64,31 @@ TEST_F(ClickMap, KeyLabelsWhileTheScreenShowsThem) {
     // A label drawn over is no label.
     show_f1_label(0);
     EXPECT_EQ(keys_of(press(24, 5)), "");
+}
+
+// Labels that boxes and screens draw at their own places: the start-up screen's F1
+// label as the modem setup leaves it, the return address question of the print menu,
+// telvset's directory boxes.
+TEST_F(ClickMap, LabelsOfBoxesWhereTheyAreDrawn) {
+    struct Case {
+        int row, col;
+        const char* text;
+        std::string keys;
+    } cases[] = {
+        {24, 2, "F1=SETUP", kF1},
+        {19, 41, "Yes", "Y"},
+        {20, 41, "No", "N"},
+        {7, 59, "<ENTER>", "\r"},
+        {14, 58, "<ENTER>", "\r"},
+    };
+    for (const Case& c : cases) {
+        screen_reset();
+        set_window(1, 1, kScreenRows, kScreenCols);
+        clear_window();
+        EXPECT_EQ(keys_of(press(c.row, c.col)), "") << c.text << " not shown yet";
+        put_text_at(c.row, c.col, c.text);
+        EXPECT_EQ(keys_of(press(c.row, c.col + static_cast<int>(std::strlen(c.text)) - 1)), c.keys) << c.text;
+    }
 }
 
 TEST_F(ClickMap, OnlyPlainPressesOfTheLeftButtonAndTheWheel) {
