@@ -7,10 +7,17 @@
 
 namespace {
 
+// The digits of a field; a letter is the digit of its key on a phone's keypad
+// (1-800-FLOWERS), other signs are left out.
 std::string digits_of(const char* field, int width) {
+    static const char kKeypad[] = "22233344455566677778889999";  // A to Z
     std::string out;
-    for (int i = 0; i < width; ++i)
-        if (field[i] >= '0' && field[i] <= '9') out += field[i];
+    for (int i = 0; i < width; ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9') out += c;
+        else if (c >= 'A' && c <= 'Z') out += kKeypad[c - 'A'];
+        else if (c >= 'a' && c <= 'z') out += kKeypad[c - 'a'];
+    }
     return out;
 }
 

@@ -31,7 +31,10 @@ TEST(TelUri, GlobalWithAnAreaCodeLocalWithout) {
         {"blank digits left out", "416", "5 5", "12 2", "tel:+1-416-55-122"},
         {"no local digits", "416", "   ", "    ", "tel:+1-416"},
         {"nothing to dial", "   ", "   ", "    ", ""},
-        {"only digits count", "4x6", "55-", "1#1*", "tel:+1-46-55-11"},
+        {"signs left out", "4-6", "55-", "1#1*", "tel:+1-46-55-11"},
+        // A number written in letters is dialed as the keypad shows them.
+        {"letters as a keypad dials them", "800", "FLO", "Wers", "tel:+1-800-356-9377"},
+        {"letters in the local part", "   ", "555", "CALL", "tel:555-2255"},
     };
     for (const Case& c : cases) EXPECT_EQ(tel_uri(phone_entry(c.area, c.exchange, c.number)), c.uri) << c.what;
 }
