@@ -49,3 +49,12 @@ inline size_t trimmed_length(const char* field, size_t width) {
 // The length of a field up to the first place where run blanks follow one another
 // (width when there is none).
 int length_before_blanks(const char* field, int width, int run);
+
+// A field as the screen shows it, into out (width + 1 bytes): its bytes up to a zero
+// byte (a damaged file), blanks from there to its width, then a terminating zero.
+inline void shown_field(const char* field, size_t width, char* out) {
+    size_t n = 0;
+    for (; n < width && field[n] != '\0'; ++n) out[n] = field[n];
+    for (; n < width; ++n) out[n] = ' ';
+    out[width] = '\0';
+}

@@ -34,10 +34,7 @@ constexpr CardLabel kCardLabels[] = {
 // field still covers what the record before left there.
 void put_field(const char* field, int width) {
     char text[41];
-    std::memcpy(text, field, width);
-    text[width] = '\0';
-    const size_t end = std::strlen(text);
-    std::memset(text + end, ' ', static_cast<size_t>(width) - end);
+    shown_field(field, static_cast<size_t>(width), text);
     put_text(text);
 }
 

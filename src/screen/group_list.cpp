@@ -59,10 +59,7 @@ int build_group_table() {
     for (int k = 1; k <= g_record_count; ++k) {
         // A zero byte (a damaged file) ends the group: blank from there on.
         char group[kGroupWidth + 1];
-        std::memcpy(group, record_at(k)->group, kGroupWidth);
-        group[kGroupWidth] = '\0';
-        const size_t end = std::strlen(group);
-        std::memset(group + end, ' ', kGroupWidth - end);
+        shown_field(record_at(k)->group, kGroupWidth, group);
         if (std::memcmp(group, "         ", kGroupWidth) == 0) continue;
         bool known = false;
         for (int i = 0; i < g_group_count && !known; ++i) known = compare_groups(g_groups[i], group) == 0;
