@@ -8,7 +8,10 @@ TELVARA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbench
     # the programs the benchmarks measure telvara against, and their tools
     abook enscript ghostscript python3-pyte valgrind eatmydata
     # the Debian package (scripts/package, scripts/test-package) and the completion tests
-    dpkg-dev lintian man-db bash-completion zsh)
+    dpkg-dev lintian man-db bash-completion zsh
+    # infocmp, the tmux-256color entry and script(1) of the terminal tests (part of
+    # every Debian system, named so that no other system leaves them out)
+    ncurses-bin ncurses-base bsdutils)
 
 ensure_deps() {
     if ! command -v dpkg-query >/dev/null 2>&1; then
