@@ -9,6 +9,8 @@ TELVARA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbench
     abook enscript ghostscript python3-pyte valgrind eatmydata
     # the Debian package (scripts/package, scripts/test-package) and the completion tests
     dpkg-dev lintian man-db bash-completion zsh
+    # the file flushes that the import tests watch
+    strace
     # infocmp, the tmux-256color entry and script(1) of the terminal tests (part of
     # every Debian system, named so that no other system leaves them out)
     ncurses-bin ncurses-base bsdutils)

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kDriveC = 3;
+constexpr long long kEmptyBookBytes = 4;  // a record count and a tag count of 0
 
 // True when the file system holding host_path (on DOS drive `drive`) answers with less
 // free space than needed; a query that fails is no reason to stop.
@@ -26,10 +27,10 @@ bool free_space_below(const char* host_path, int drive, uint64_t needed) {
 // Writes the whole store through a handle opened without truncation (-1 when the open
 // failed), flushed before the close so that the copy is on the disk when the caller
 // goes on. Until it is whole the file holds no valid record count.
-bool write_whole(int handle) {
+bool write_whole(int handle, bool flush = true) {
     if (handle < 0) return false;
     bool ok = write_data_file_in_place(handle) == 0;
-    ok = dos_commit(handle) && ok;
+    if (flush) ok = dos_commit(handle) && ok;
     ok = dos_close(handle) && ok;
     return ok;
 }
@@ -140,7 +141,7 @@ namespace {
 // The save from the backup on, while this save holds the backup's lock (lock.fd < 0
 // where the file system has no locks).
 SaveResult save_holding_backup(const char* backup, const FileLock& lock, const char* data_file,
-                               const char* data_host_path, int records_on_disk) {
+                               const char* data_host_path, int records_on_disk, RecordsKept kept) {
     SaveResult r{SaveFailure::none, DosError::none, ""};
     if (host_file_size(backup) > 0) {
         // Read through the lock's own descriptor, or (no locks here) opened for it.
@@ -153,7 +154,11 @@ SaveResult save_holding_backup(const char* backup, const FileLock& lock, const c
     // Which data file the backup is of, for the opening that finds it after a save
     // that did not finish.
     if (handle >= 0) host_mark_for(handle, data_host_path);
-    if (!write_whole(handle)) return fail(r, SaveFailure::backup, dos_last_error());
+    // A data file that holds nothing on the disk loses nothing when it is written
+    // over; the records then wait for no flush of the backup if they are kept elsewhere.
+    const bool nothing_on_disk = records_on_disk == 0 && host_file_size(data_host_path) <= kEmptyBookBytes;
+    const bool flush_backup = kept == RecordsKept::only_here || !nothing_on_disk;
+    if (!write_whole(handle, flush_backup)) return fail(r, SaveFailure::backup, dos_last_error());
 
     const int growth = g_record_count - records_on_disk;
     const uint64_t needed = growth > 0 ? uint64_t(kRecordSize) * uint64_t(growth) : 0;
@@ -167,7 +172,7 @@ SaveResult save_holding_backup(const char* backup, const FileLock& lock, const c
 
 }  // namespace
 
-SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk) {
+SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk, RecordsKept kept) {
     SaveResult r{SaveFailure::none, DosError::none, ""};
     char backup[4096];
     if (!dos_host_path(kBackupName, backup, sizeof backup)) return fail(r, SaveFailure::backup, dos_last_error());
@@ -180,7 +185,7 @@ SaveResult save_records(const char* data_file, const char* data_host_path, int r
     FileLock lock = kNoFileLock;
     if (backup_lock_take(&lock, kBackupWaitTold, kBackupWaitBound) == FileLockResult::in_use)
         return fail(r, SaveFailure::backup, DosError::in_use);
-    r = save_holding_backup(backup, lock, data_file, data_host_path, records_on_disk);
+    r = save_holding_backup(backup, lock, data_file, data_host_path, records_on_disk, kept);
     file_lock_release(&lock);
     return r;
 }

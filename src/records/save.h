@@ -1,8 +1,10 @@
 // Saving the store with its backup copy c:KWF$$$.FIL: the backup is written and
 // flushed to the disk before the data file is written over, and the data file before
-// the backup is emptied, so that at every moment one of the two holds a complete copy.
-// Both are written in place, their record count last (write_data_file_in_place). A plain operation that draws nothing, for main
-// mode's saves and for every save without a screen.
+// the backup is emptied, so that at every moment one of the two holds a complete copy
+// (an import into a book that holds nothing on the disk has its input files for that).
+// Both are written in place, their record count last (write_data_file_in_place). A
+// plain operation that draws nothing, for main mode's saves and for every save
+// without a screen.
 #pragma once
 
 #include "platform/host/host.h"
@@ -48,7 +50,17 @@ int data_file_drive(const char* name);
 //   existed, and is never the data file itself (that is a backup failure).
 // Free space needed on the data file's drive is what the file grows by beyond
 // records_on_disk records (a drive that cannot be asked is written all the same).
-SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk);
+// - The backup reaches the disk before the data file is written over. The one save
+//   that does not wait for it is that of records kept in other files as well (an
+//   import's inputs) into a data file that holds nothing on the disk (no records,
+//   at most an empty book's four bytes): the disk has nothing to lose then, and a
+//   crash leaves the records where they came from.
+enum class RecordsKept {
+    only_here,       // the store is their only copy (the full-screen program, sync)
+    also_in_inputs,  // they were read from files that stay as they are (import)
+};
+SaveResult save_records(const char* data_file, const char* data_host_path, int records_on_disk,
+                        RecordsKept kept = RecordsKept::only_here);
 
 // How long a save waits for another program's save to give the backup back, and after
 // how long it says so (a save holds it for milliseconds).

@@ -39,6 +39,9 @@ struct Import {
     int skipped = 0;
     int not_imported = 0;  // contacts after the store was full
     bool no_memory = false;
+    // Every input is a regular file, which the import leaves as it is: the records are
+    // then not only in memory (standard input and pipes are read once).
+    bool inputs_stay = true;
     std::vector<TaggedRecord> tagged;
 };
 
@@ -134,6 +137,7 @@ bool import_file(const std::string& in_path, Format format, Import* im) {
         return false;
     }
     im->in_name = in_path == "-" ? "(standard input)" : in_path;
+    if (in == stdin || host_file_size(in_path.c_str()) < 0) im->inputs_stay = false;
     ByteSource source = source_from_file(in);
     char head[64];
     const size_t got = source_peek(&source, head, sizeof head);
@@ -295,7 +299,8 @@ int cmd_import(const Parsed& parsed) {
             return shell_end(kExitError);
         }
         shell_tell_save_waits("import");
-        const SaveResult saved = save_records(dos_name.c_str(), path.c_str(), records_on_disk);
+        const SaveResult saved = save_records(dos_name.c_str(), path.c_str(), records_on_disk,
+                                             im.inputs_stay ? RecordsKept::also_in_inputs : RecordsKept::only_here);
         file_lock_release(&lock);
         if (saved.kept_backup[0] != '\0')
             std::fprintf(stderr, "telvara import: an earlier backup that held records is kept as %s on C:\n",

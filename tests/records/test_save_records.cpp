@@ -132,6 +132,48 @@ TEST_F(SaveRecordsTest, OnlyTheGrowthNeedsSpaceOnTheDataFileDrive) {
 int g_waits_told = 0;
 void count_wait() { ++g_waits_told; }
 
+// The backup is flushed before the data file is written over, so that the disk always
+// holds the records whole. Only an import into a book that holds nothing on the disk
+// leaves it unflushed: the disk then has nothing to lose, and the records are still
+// in the import's input files. The first flush made to fail shows which comes first.
+TEST_F(SaveRecordsTest, TheBackupReachesTheDiskFirstUnlessTheDiskHoldsNothingToLose) {
+    struct Case {
+        const char* what;
+        RecordsKept kept;
+        bool book_on_disk;  // the data file holds a book of two records, else nothing
+        SaveFailure first_flush_fails;
+    };
+    const Case cases[] = {
+        {"the full-screen save of a new book", RecordsKept::only_here, false, SaveFailure::backup},
+        {"the full-screen save of a book", RecordsKept::only_here, true, SaveFailure::backup},
+        {"an import into a book", RecordsKept::also_in_inputs, true, SaveFailure::backup},
+        {"an import into a new book", RecordsKept::also_in_inputs, false, SaveFailure::data_file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_reset_faults();
+        write("c/KWF$$$.FIL", "");
+        const std::string before = c.book_on_disk ? std::string("\x02\0", 2) + std::string(2 * 261, 'x') + std::string(2, '\0')
+                                                  : std::string();
+        write("a/BOOK.FIL", before);
+        g_faults.commit_failures = 1;
+        const SaveResult r = save_records("A:BOOK.FIL", book().c_str(), c.book_on_disk ? 2 : 0, c.kept);
+        platform_reset_faults();
+        EXPECT_EQ(r.failure, c.first_flush_fails);
+        if (r.failure == SaveFailure::data_file) {
+            EXPECT_EQ(read("c/KWF$$$.FIL"), store_bytes());
+        }
+        if (r.failure == SaveFailure::backup) {
+            EXPECT_EQ(read("a/BOOK.FIL"), before);
+        }
+        // Without a failure both are flushed or the backup is not: the same files.
+        EXPECT_EQ(save_records("A:BOOK.FIL", book().c_str(), c.book_on_disk ? 2 : 0, c.kept).failure,
+                  SaveFailure::none);
+        EXPECT_EQ(read("a/BOOK.FIL"), store_bytes());
+        EXPECT_EQ(read("c/KWF$$$.FIL"), "");
+    }
+}
+
 TEST_F(SaveRecordsTest, ASaveWaitsForTheBackupOfAnotherSaveAndSaysSoWhenItTakesLong) {
     // Another program's save holds the backup (here: another open of it, which flock
     // tells apart as it tells programs apart) for a little over the time that is told.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <csignal>
 #include <cstring>
 
@@ -132,6 +133,52 @@ TEST_F(CommandTest, ImportReportsEachChangeAndSavesWithTheBackup) {
     RunResult piped = telvara("import -f piped.fil -", read_file(path("in.vcf")));
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.out.substr(0, 21), "(standard input):1: A");
+}
+
+// The files an import flushes, seen with strace (the order of the opens and flushes
+// of the named files). An import into a book that holds nothing on the disk does not
+// wait for the backup to reach the disk when its records are in regular files that
+// stay; from standard input, or into a book that holds records, the backup is
+// flushed before the data file is written over.
+TEST_F(CommandTest, TheBackupIsFlushedFirstWheneverItIsTheOnlyOtherCopy) {
+    if (std::system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot run here";
+    write_file(path("in.csv"), "First Name,Last Name\nAl,Able\nBo,Baker\n");
+    // Prints "KWF flushed", "BOOK flushed" for the flushes, in their order.
+    const auto flushes = [&](const std::string& args, const std::string& input = "") {
+        const std::string trace = path(".trace");
+        write_file(path(".stdin"), input);
+        const std::string command = "cd '" + dir + "' && env -u TELVARA_DRIVE_C strace -f -e trace=openat,fsync -o '" +
+                                    trace + "' '" TELVARA_BINARY_DIR "/telvara' " + args + " <.stdin >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << args;
+        std::istringstream lines(read_file(trace));
+        std::string line, order;
+        std::map<std::string, std::string> fd_name;
+        while (std::getline(lines, line)) {
+            const size_t open = line.find("openat(");
+            const size_t eq = line.rfind("= ");
+            if (open != std::string::npos && eq != std::string::npos) {
+                const std::string fd = line.substr(eq + 2, line.find_first_not_of("0123456789", eq + 2) - eq - 2);
+                fd_name[fd] = line.find("KWF$$$.FIL") != std::string::npos ? "KWF"
+                              : line.find("BOOK.FIL") != std::string::npos ? "BOOK" : "";
+            }
+            const size_t sync = line.find("fsync(");
+            if (sync != std::string::npos) {
+                const std::string fd = line.substr(sync + 6, line.find(')', sync) - sync - 6);
+                if (!fd_name[fd].empty()) order += fd_name[fd] + " flushed\n";
+            }
+        }
+        return order;
+    };
+    EXPECT_EQ(flushes("import -f BOOK.FIL in.csv"), "BOOK flushed\n");
+    EXPECT_EQ(read_file(path("KWF$$$.FIL")), "");
+    EXPECT_EQ(flushes("import -f BOOK.FIL in.csv"), "KWF flushed\nBOOK flushed\n");
+    std::remove(path("BOOK.FIL").c_str());
+    EXPECT_EQ(flushes("import -f BOOK.FIL -", read_file(path("in.csv"))), "KWF flushed\nBOOK flushed\n");
+    std::remove(path("BOOK.FIL").c_str());
+    EXPECT_EQ(flushes("import -f BOOK.FIL /dev/stdin", read_file(path("in.csv"))),
+              "KWF flushed\nBOOK flushed\n");
+    const RunResult listed = telvara("list -f BOOK.FIL -p -F name");
+    EXPECT_EQ(listed.out, "Able,Al\nBaker,Bo\n") << listed.err;
 }
 
 // -f takes host paths as they are, but a name with a control character, or a
