@@ -9,6 +9,7 @@
 #include "interchange/fit.h"
 #include "interchange/vcard_writer.h"
 #include "platform/host/host.h"
+#include "records/save.h"
 #include "records/store.h"
 #include "shell/shell.h"
 #include "shell/shell_common.h"
@@ -54,6 +55,12 @@ int cmd_export(const Parsed& parsed) {
     if (!find_existing_data_file(file, &path)) return kExitError;
     if (!out_path.empty() && host_same_file(out_path.c_str(), path.c_str())) {
         std::fprintf(stderr, "telvara export: %s is the data file itself; choose another output\n", out_path.c_str());
+        return kExitError;
+    }
+    // A backup may be the only whole copy of a book whose save did not finish.
+    if (!out_path.empty() && is_backup_file(out_path.c_str())) {
+        std::fprintf(stderr, "telvara export: %s is a backup of the full-screen save; choose another output\n",
+                     out_path.c_str());
         return kExitError;
     }
     if (!load_host_data_file(path)) return kExitError;

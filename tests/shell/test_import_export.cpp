@@ -66,6 +66,18 @@ TEST_F(CommandTest, RoundTripThroughEveryFormatThatCarriesAllFields) {
     EXPECT_EQ(telvara("export -f BOOK.FIL --format vcard3").out, read_file(path("out-vcard3")));
     EXPECT_EQ(telvara("export -f BOOK.FIL --format csv -o BOOK.FIL").status, 2);
     EXPECT_EQ(read_file(path("BOOK.FIL")), original);
+    // Nor is a backup on C: (here the working folder), which may be the only whole
+    // copy of a book whose save did not finish.
+    for (const char* backup : {"KWF$$$.FIL", "KWF$$$01.FIL"}) {
+        write_file(path("KWF$$$.FIL"), original);
+        write_file(path("KWF$$$01.FIL"), original);
+        const RunResult r = telvara(std::string("export -f BOOK.FIL --format csv -o '") + backup + "'");
+        EXPECT_EQ(r.status, 2) << backup;
+        EXPECT_NE(r.err.find("is a backup of the full-screen save; choose another output"), std::string::npos)
+            << backup << ": " << r.err;
+        EXPECT_EQ(read_file(path("KWF$$$.FIL")), original) << backup;
+        EXPECT_EQ(read_file(path("KWF$$$01.FIL")), original) << backup;
+    }
 }
 
 // Our own CSV carries the tags too, in the order they were given, so a tagged book
