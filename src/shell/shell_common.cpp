@@ -21,7 +21,9 @@
 
 int usage_error(const Parsed& parsed, const std::string& text) { return command_usage_error(*parsed.command, text); }
 
-bool find_data_file(const std::string& given, std::string* host_path, bool* exists) {
+namespace {
+
+bool locate_data_file(const std::string& given, std::string* host_path, bool* exists) {
     const std::string wanted = given.empty() ? "ADDRESS.FIL" : given;
     // A host path may hold any character but these: a name with a control character
     // makes a file that no prompt can name, and would be echoed to the terminal raw.
@@ -50,9 +52,23 @@ bool find_data_file(const std::string& given, std::string* host_path, bool* exis
     return true;
 }
 
+}  // namespace
+
+bool find_data_file(const std::string& given, std::string* host_path, bool* exists) {
+    if (!locate_data_file(given, host_path, exists)) return false;
+    // A backup may be the only whole copy of a book whose save did not finish; the
+    // next save empties it.
+    if (*exists && is_backup_file(host_path->c_str())) {
+        std::fprintf(stderr, "telvara: %s is a backup of the full-screen save; copy it to another name first and "
+                             "use the copy\n", host_path->c_str());
+        return false;
+    }
+    return true;
+}
+
 bool find_existing_data_file(const std::string& given, std::string* host_path) {
     bool exists = false;
-    if (!find_data_file(given, host_path, &exists)) return false;
+    if (!locate_data_file(given, host_path, &exists)) return false;
     if (!exists) {
         std::fprintf(stderr, "telvara: %s: no such data file\n", host_path->c_str());
         return false;

@@ -14,10 +14,11 @@
 int usage_error(const Parsed& parsed, const std::string& text);
 
 // The data file of -f (or ADDRESS.FIL in the working directory), found
-// case-insensitively. Returns false, with the message given, when there is none.
+// case-insensitively, for a command that writes it. Returns false, with the message
+// given, when there is none, or when it is a backup on C:.
 bool find_data_file(const std::string& given, std::string* host_path, bool* exists);
-// The same for a command that only reads the file: false, with a message, when the
-// file is not there either.
+// The same for a command that only reads the file (a backup too): false, with a
+// message, when the file is not there.
 bool find_existing_data_file(const std::string& given, std::string* host_path);
 // Loads the data file into the store (first block allocated here); false with a
 // message on standard error when it cannot be read or is not a data file.

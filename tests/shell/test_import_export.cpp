@@ -193,6 +193,31 @@ TEST_F(CommandTest, TheBackupIsFlushedFirstWheneverItIsTheOnlyOtherCopy) {
     EXPECT_EQ(listed.out, "Able,Al\nBaker,Bo\n") << listed.err;
 }
 
+// A backup on C: may be the only whole copy of a book whose save did not finish: it
+// can be listed, but import and sync do not take it as their data file (a later save
+// empties it, and a sync would then remove its records from the vdir).
+TEST_F(CommandTest, ImportAndSyncDoNotTakeABackupAsTheirDataFile) {
+    write_file(path("in.csv"), "First Name,Last Name\nAl,Able\n");
+    ASSERT_EQ(telvara("import -f BOOK.FIL in.csv").status, 0);
+    const std::string book = read_file(path("BOOK.FIL"));
+    for (const char* backup : {"KWF$$$.FIL", "KWF$$$07.FIL"}) {
+        write_file(path(backup), book);
+        for (const std::string& args : {"import -f '" + std::string(backup) + "' in.csv",
+                                        "sync -f '" + std::string(backup) + "' vdir"}) {
+            const RunResult r = telvara(args);
+            EXPECT_EQ(r.status, 2) << args;
+            EXPECT_NE(r.err.find(std::string(backup) + " is a backup of the full-screen save; copy it to another "
+                                                       "name first"),
+                      std::string::npos)
+                << args << ": " << r.err;
+            EXPECT_EQ(read_file(path(backup)), book) << args;
+        }
+        EXPECT_EQ(telvara("list -p -F name -f '" + std::string(backup) + "'").out, "Able,Al\n");
+    }
+    EXPECT_FALSE(file_exists(path("vdir")));
+    EXPECT_FALSE(file_exists(path("KWF$$$.FIL.sync")));
+}
+
 // -f takes host paths as they are, but a name with a control character, or a
 // symbolic link that points nowhere, is refused before anything is made.
 TEST_F(CommandTest, DataFileNamesThatWouldMakeAStrayFileAreRefused) {
