@@ -503,7 +503,10 @@ ReadResult csv_read_contacts(ByteSource* in, const ContactSink* sink) {
             ++mapped;
             continue;
         }
-        if (++ignored_count <= 12) ignored += (ignored.empty() ? "" : ", ") + trim(h).substr(0, 40);
+        if (++ignored_count > 12) continue;
+        const std::string name = trim(h).substr(0, 40);
+        ignored += (ignored.empty() ? "" : ", ") +
+                   (name.empty() ? "column " + std::to_string(columns.size()) + " (no name)" : name);
     }
     if (mapped == 0) return ReadResult::not_format;
     if (ignored_count > 12) ignored += " and " + std::to_string(ignored_count - 12) + " more";

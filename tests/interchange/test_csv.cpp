@@ -139,6 +139,15 @@ TEST(CsvLayouts, GoogleCurrentWithListsAndFormattedAddress) {
     EXPECT_TRUE(c.has_notice("columns with no field in the record ignored: Birthday, Yomi"));
 }
 
+// A column without a name in the header is told by its place (a trailing comma on
+// the header line makes one).
+TEST(CsvLayouts, ColumnsWithoutANameAreToldByTheirPlace) {
+    Collected c = read_csv("First Name,Last Name,, Foo ,\nAl,Able,x,y,z\n");
+    ASSERT_EQ(c.result, ReadResult::ok);
+    ASSERT_EQ(c.contacts.size(), 1u);
+    EXPECT_TRUE(c.has_notice("columns with no field in the record ignored: column 3 (no name), Foo, column 5 (no name)"));
+}
+
 // An address given only as its formatted text: the first line is the street, and
 // the lines after it, which no field takes, are told.
 TEST(CsvLayouts, AFormattedAddressAloneTellsTheLinesItCannotPlace) {
