@@ -159,7 +159,10 @@ TEST_F(CommandTest, TheBackupIsFlushedFirstWheneverItIsTheOnlyOtherCopy) {
     const auto flushes = [&](const std::string& args, const std::string& input = "") {
         const std::string trace = path(".trace");
         write_file(path(".stdin"), input);
-        const std::string command = "cd '" + dir + "' && env -u TELVARA_DRIVE_C strace -f -e trace=openat,fsync -o '" +
+        // LeakSanitizer (in the sanitizer build) cannot run under ptrace.
+        const std::string command = "cd '" + dir + "' && env -u TELVARA_DRIVE_C "
+                                    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                                    "strace -f -e trace=openat,fsync -o '" +
                                     trace + "' '" TELVARA_BINARY_DIR "/telvara' " + args + " <.stdin >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << args;
         std::istringstream lines(read_file(trace));
