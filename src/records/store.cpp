@@ -148,6 +148,64 @@ void move_into_place(MoveMode mode, int old_number, int found_count) {
     renumber_found_for_modify(old_number, p, found_count);
 }
 
+namespace {
+
+bool key_before(int a, int b) { return compare_sort_keys(sort_key(*record_at(a)), sort_key(*record_at(b))) < 0; }
+
+// Merges the sorted runs from[lo, mid) and from[mid, hi) into to[lo, hi), the
+// first run's record first among equal keys.
+void merge_runs(const int16_t* from, int16_t* to, int lo, int mid, int hi) {
+    int i = lo, j = mid, k = lo;
+    while (i < mid && j < hi) to[k++] = key_before(from[j], from[i]) ? from[j++] : from[i++];
+    while (i < mid) to[k++] = from[i++];
+    while (j < hi) to[k++] = from[j++];
+}
+
+}  // namespace
+
+bool store_sort() {
+    if (g_tag_count != 0) return false;
+    const int n = g_record_count;
+    // The record numbers in sorted order, by merging runs of 1, 2, 4 ... (stable, and
+    // n log n comparisons where adding one by one takes up to n * n / 2 of them and
+    // moves as many records).
+    static int16_t order[kMaxRecords + 1], scratch[kMaxRecords + 1];
+    for (int i = 0; i < n; ++i) order[i] = static_cast<int16_t>(i + 1);
+    int16_t* from = order;
+    int16_t* to = scratch;
+    for (int width = 1; width < n; width *= 2) {
+        for (int lo = 0; lo < n; lo += 2 * width) {
+            const int mid = lo + width < n ? lo + width : n;
+            const int hi = lo + 2 * width < n ? lo + 2 * width : n;
+            merge_runs(from, to, lo, mid, hi);
+        }
+        int16_t* t = from;
+        from = to;
+        to = t;
+    }
+    // Slot i + 1 takes record from[i]: each cycle of the permutation is followed with
+    // one record held aside.
+    static bool placed[kMaxRecords + 2];
+    for (int i = 1; i <= n; ++i) placed[i] = false;
+    AddressRecord held;
+    for (int start = 1; start <= n; ++start) {
+        if (placed[start] || from[start - 1] == start) continue;
+        std::memcpy(&held, record_at(start), sizeof held);
+        int slot = start;
+        for (;;) {
+            placed[slot] = true;
+            const int source = from[slot - 1];
+            if (source == start) {
+                std::memcpy(record_at(slot), &held, sizeof held);
+                break;
+            }
+            std::memcpy(record_at(slot), record_at(source), sizeof held);
+            slot = source;
+        }
+    }
+    return true;
+}
+
 void remove_record(int n) {
     const int count = g_record_count;
     if (n < 1 || n > count) return;

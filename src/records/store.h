@@ -51,6 +51,11 @@ AddResult store_add(const AddressRecord& record);
 // Copies the record into slot record count + 1 (reserved as above) and raises the
 // record count; the store is unchanged unless it is ok.
 AddResult append_record(const AddressRecord& record);
+// Puts every record in its sorted place, equal keys keeping their order: the store
+// that adding them one by one with store_add would have made, for a store taken
+// whole by append_record (an import into an empty book). Tags name records by their
+// numbers: with tags, false and nothing moves.
+bool store_sort();
 // Moves the last record back to its sorted place and renumbers the lists. For
 // modify, old_number is the number the old version had (already removed) and
 // found_count the number of valid FoundList entries.

@@ -42,6 +42,9 @@ struct Import {
     // Every input is a regular file, which the import leaves as it is: the records are
     // then not only in memory (standard input and pipes are read once).
     bool inputs_stay = true;
+    // Into an empty book the records are appended as they come and sorted once at the
+    // end: the same order, without moving the records before them at every one.
+    bool sort_at_end = false;
     std::vector<TaggedRecord> tagged;
 };
 
@@ -97,7 +100,7 @@ bool take_contact(void* context, const Contact& contact) {
         ++im->not_imported;
         return true;
     }
-    const AddResult added = store_add(record);
+    const AddResult added = im->sort_at_end ? append_record(record) : store_add(record);
     if (added == AddResult::no_memory) {
         im->no_memory = true;
         return false;
@@ -254,11 +257,13 @@ int cmd_import(const Parsed& parsed) {
     const int records_on_disk = g_record_count;
 
     Import im;
+    im.sort_at_end = g_record_count == 0 && g_tag_count == 0;
     bool failed = false;
     for (const std::string& in : parsed.words) {
         if (!import_file(in, format, &im)) failed = true;
         if (im.no_memory) break;
     }
+    if (im.sort_at_end) store_sort();
     tag_imported(&im);
     // The summary: once the save is done, when there is one (an import whose save
     // fails or is refused says so, and does not claim what it did not do).

@@ -3,7 +3,9 @@
 // plain sorted vector under long random sequences of operations.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "records_fixture.h"
@@ -73,6 +75,44 @@ TEST_F(StoreTest, EqualKeysKeepTheirOrderOfArrival) {
     EXPECT_EQ(note_of(2), "second");
     EXPECT_EQ(note_of(3), "third");
     EXPECT_EQ(name_of(4), "Zuse");
+}
+
+// A store taken whole (an import into an empty book) is appended to and sorted once:
+// the same records in the same order as adding them one by one, for inputs in every
+// order, with equal keys, unnamed records and both blocks in use.
+TEST_F(StoreTest, SortingAppendedRecordsGivesWhatAddingThemOneByOneGives) {
+    std::mt19937 random(11);
+    const char* names[] = {"Smith,John", "SMITH,JOHN", "Adams", "Zuse", "  ", "baker", "Baker,B", "[x", "\x80"};
+    for (int count : {0, 1, 2, 7, 499, 500, 501, 1000}) {
+        SCOPED_TRACE(count);
+        std::vector<AddressRecord> input;
+        for (int i = 0; i < count; ++i) {
+            char note[16];
+            std::snprintf(note, sizeof note, "%d", i);
+            AddressRecord r = make_record(names[random() % 9], "", note);
+            if (i % 4 == 0) std::memcpy(r.company, i % 8 == 0 ? "Acme" : "acme", 4);
+            input.push_back(r);
+        }
+        reset_store();
+        for (const AddressRecord& r : input) ASSERT_EQ(store_add(r), AddResult::ok);
+        std::vector<std::string> added;
+        for (int n = 1; n <= g_record_count; ++n)
+            added.emplace_back(reinterpret_cast<const char*>(record_at(n)), sizeof(AddressRecord));
+        reset_store();
+        for (const AddressRecord& r : input) ASSERT_EQ(append_record(r), AddResult::ok);
+        ASSERT_TRUE(store_sort());
+        std::vector<std::string> sorted;
+        for (int n = 1; n <= g_record_count; ++n)
+            sorted.emplace_back(reinterpret_cast<const char*>(record_at(n)), sizeof(AddressRecord));
+        EXPECT_TRUE(sorted == added);
+    }
+    // Tags name records by their numbers: a store with tags is left as it is.
+    reset_store();
+    add(make_record("Baker"));
+    ASSERT_EQ(append_record(make_record("Adams")), AddResult::ok);
+    set_tags({1});
+    EXPECT_FALSE(store_sort());
+    EXPECT_EQ(name_of(1), "Baker");
 }
 
 TEST_F(StoreTest, UnnamedRecordSortsAmongNamesByItsCompany) {
