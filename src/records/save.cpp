@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/host/host.h"
@@ -117,15 +118,36 @@ void empty_backup() {
     if (handle >= 0) dos_close(handle);
 }
 
+namespace {
+
+// The number of a kept backup's name (KWF$$$01.FIL ... KWF$$$99.FIL, in any case), 0
+// for any other name.
+int kept_backup_number(const char* name) {
+    const char* pattern = "KWF$$$##.FIL";
+    int n = 0;
+    for (int i = 0; pattern[i] != '\0'; ++i) {
+        const char c = name[i];
+        if (pattern[i] == '#') {
+            if (c < '0' || c > '9') return 0;
+            n = n * 10 + (c - '0');
+        } else if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != pattern[i]) {
+            return 0;
+        }
+    }
+    return name[12] == '\0' && n >= 1 && n <= kKeptBackups ? n : 0;
+}
+
+}  // namespace
+
 bool is_backup_file(const char* host_path) {
     char path[4096];
     if (dos_host_path(kBackupName, path, sizeof path) && host_same_file(path, host_path)) return true;
-    for (int n = 1; n <= kKeptBackups; ++n) {
-        char dos_name[16];
-        if (kept_backup_path(n, dos_name, sizeof dos_name, path, sizeof path) && host_same_file(path, host_path))
-            return true;
-    }
-    return false;
+    // A kept backup is known by its name, which says which one to compare with (a
+    // look for each of the 99 names would search C:'s folder 99 times).
+    const char* slash = std::strrchr(host_path, '/');
+    const int n = kept_backup_number(slash ? slash + 1 : host_path);
+    char dos_name[16];
+    return n > 0 && kept_backup_path(n, dos_name, sizeof dos_name, path, sizeof path) && host_same_file(path, host_path);
 }
 
 void save_set_wait_notice(SaveWaitNotice notice) { g_wait_notice = notice; }

@@ -1,5 +1,7 @@
 // The save as a plain operation: the step that failed and why, what each failure
 // leaves on disk, and that it draws nothing.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -172,6 +174,25 @@ TEST_F(SaveRecordsTest, TheBackupReachesTheDiskFirstUnlessTheDiskHoldsNothingToL
         EXPECT_EQ(read("a/BOOK.FIL"), store_bytes());
         EXPECT_EQ(read("c/KWF$$$.FIL"), "");
     }
+}
+
+// The files refused as data files and as outputs: the backup on C: (under any name
+// that is the same file) and the kept backups on C: by their names.
+TEST_F(SaveRecordsTest, BackupFilesAreKnownOnCOnly) {
+    for (const char* name : {"c/KWF$$$.FIL", "c/KWF$$$01.FIL", "c/kwf$$$42.fil", "c/KWF$$$99.FIL", "c/KWF$$$00.FIL",
+                             "c/KWF$$$1.FIL", "c/KWF$$$100.FIL", "c/KWF$$$01.FILE", "a/KWF$$$01.FIL", "c/BOOK.FIL"})
+        write(name, "x");
+    ASSERT_EQ(link((root + "/c/KWF$$$.FIL").c_str(), (root + "/c/LINKED.FIL").c_str()), 0);
+    const struct {
+        const char* name;
+        bool backup;
+    } cases[] = {
+        {"c/KWF$$$.FIL", true},     {"c/LINKED.FIL", true},     {"c/KWF$$$01.FIL", true},
+        {"c/kwf$$$42.fil", true},   {"c/KWF$$$99.FIL", true},   {"c/KWF$$$00.FIL", false},
+        {"c/KWF$$$1.FIL", false},   {"c/KWF$$$100.FIL", false}, {"c/KWF$$$01.FILE", false},
+        {"a/KWF$$$01.FIL", false},  {"c/BOOK.FIL", false},      {"c/KWF$$$02.FIL", false},  // not there
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_backup_file((root + "/" + c.name).c_str()), c.backup) << c.name;
 }
 
 TEST_F(SaveRecordsTest, ASaveWaitsForTheBackupOfAnotherSaveAndSaysSoWhenItTakesLong) {
