@@ -166,6 +166,10 @@ void merge_runs(const int16_t* from, int16_t* to, int lo, int mid, int hi) {
 bool store_sort() {
     if (g_tag_count != 0) return false;
     const int n = g_record_count;
+    // Input that comes sorted (an export of a book, read back) is left as it is.
+    int first_out_of_order = 2;
+    while (first_out_of_order <= n && !key_before(first_out_of_order, first_out_of_order - 1)) ++first_out_of_order;
+    if (first_out_of_order > n) return true;
     // The record numbers in sorted order, by merging runs of 1, 2, 4 ... (stable, and
     // n log n comparisons where adding one by one takes up to n * n / 2 of them and
     // moves as many records).

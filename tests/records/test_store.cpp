@@ -105,6 +105,13 @@ TEST_F(StoreTest, SortingAppendedRecordsGivesWhatAddingThemOneByOneGives) {
         for (int n = 1; n <= g_record_count; ++n)
             sorted.emplace_back(reinterpret_cast<const char*>(record_at(n)), sizeof(AddressRecord));
         EXPECT_TRUE(sorted == added);
+        // Input that comes sorted stays as it is.
+        reset_store();
+        for (const std::string& r : added)
+            ASSERT_EQ(append_record(*reinterpret_cast<const AddressRecord*>(r.data())), AddResult::ok);
+        ASSERT_TRUE(store_sort());
+        for (int n = 1; n <= g_record_count; ++n)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(record_at(n)), sizeof(AddressRecord)), added[n - 1]);
     }
     // Tags name records by their numbers: a store with tags is left as it is.
     reset_store();
