@@ -26,8 +26,8 @@ bool free_space_below(const char* host_path, int drive, uint64_t needed) {
 }
 
 // Writes the whole store through a handle opened without truncation (-1 when the open
-// failed), flushed before the close so that the copy is on the disk when the caller
-// goes on. Until it is whole the file holds no valid record count.
+// failed), flushed before the close (unless flush is false) so that the copy is on the
+// disk when the caller goes on. Until it is whole the file holds no valid record count.
 bool write_whole(int handle, bool flush = true) {
     if (handle < 0) return false;
     bool ok = write_data_file_in_place(handle) == 0;
