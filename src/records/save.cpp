@@ -130,7 +130,7 @@ int kept_backup_number(const char* name) {
         if (pattern[i] == '#') {
             if (c < '0' || c > '9') return 0;
             n = n * 10 + (c - '0');
-        } else if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != pattern[i]) {
+        } else if (fold_upper(c) != pattern[i]) {
             return 0;
         }
     }

@@ -2,6 +2,7 @@
 // and the operations that keep record numbers and lists in step.
 #include "records/store.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host/host.h"
@@ -152,15 +153,6 @@ namespace {
 
 bool key_before(int a, int b) { return compare_sort_keys(sort_key(*record_at(a)), sort_key(*record_at(b))) < 0; }
 
-// Merges the sorted runs from[lo, mid) and from[mid, hi) into to[lo, hi), the
-// first run's record first among equal keys.
-void merge_runs(const int16_t* from, int16_t* to, int lo, int mid, int hi) {
-    int i = lo, j = mid, k = lo;
-    while (i < mid && j < hi) to[k++] = key_before(from[j], from[i]) ? from[j++] : from[i++];
-    while (i < mid) to[k++] = from[i++];
-    while (j < hi) to[k++] = from[j++];
-}
-
 }  // namespace
 
 bool store_sort() {
@@ -170,23 +162,11 @@ bool store_sort() {
     int first_out_of_order = 2;
     while (first_out_of_order <= n && !key_before(first_out_of_order, first_out_of_order - 1)) ++first_out_of_order;
     if (first_out_of_order > n) return true;
-    // The record numbers in sorted order, by merging runs of 1, 2, 4 ... (stable, and
-    // n log n comparisons where adding one by one takes up to n * n / 2 of them and
-    // moves as many records).
-    static int16_t order[kMaxRecords + 1], scratch[kMaxRecords + 1];
-    for (int i = 0; i < n; ++i) order[i] = static_cast<int16_t>(i + 1);
-    int16_t* from = order;
-    int16_t* to = scratch;
-    for (int width = 1; width < n; width *= 2) {
-        for (int lo = 0; lo < n; lo += 2 * width) {
-            const int mid = lo + width < n ? lo + width : n;
-            const int hi = lo + 2 * width < n ? lo + 2 * width : n;
-            merge_runs(from, to, lo, mid, hi);
-        }
-        int16_t* t = from;
-        from = to;
-        to = t;
-    }
+    // The record numbers in sorted order (stable: n log n comparisons, where adding
+    // one by one takes up to n * n / 2 of them and moves as many records).
+    static int16_t from[kMaxRecords + 1];
+    for (int i = 0; i < n; ++i) from[i] = static_cast<int16_t>(i + 1);
+    std::stable_sort(from, from + n, key_before);
     // Slot i + 1 takes record from[i]: each cycle of the permutation is followed with
     // one record held aside.
     static bool placed[kMaxRecords + 2];
