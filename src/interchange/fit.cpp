@@ -115,7 +115,6 @@ std::string upper_ascii(const std::string& text) {
     return out;
 }
 
-// Upper case as the form stores it.
 // The field as put, then in upper case, as the record form keeps it; told when that
 // changes a letter ("province/state "on" upper-cased").
 void put_upper(Fitter* f, char* field, size_t width, const std::string& utf8, const char* label,
