@@ -2,8 +2,8 @@
 # telvara's export and import beside abook's --convert on 1000 contacts, as whole
 # processes: the median of RUNS runs of each, with the median of /bin/true (the cost
 # of starting a process) taken off. The vCard import is timed twice beside abook's:
-# as it runs (telvara flushes its backup and data file to the disk, abook does not)
-# and with both under eatmydata (Debian's libeatmydata, preloaded, makes every
+# as it runs (telvara flushes the data file to the disk, and the backup first only
+# where the data file held records; abook flushes nothing) and with both under eatmydata (Debian's libeatmydata, preloaded, makes every
 # flush a no-op), in the same interleaved runs. Also the round trip of every format:
 # export, import into an empty data file, compare with the original bytes.
 #
