@@ -3,8 +3,9 @@
 # processes: the median of RUNS runs of each, with the median of /bin/true (the cost
 # of starting a process) taken off. The vCard import is timed twice beside abook's:
 # as it runs (telvara flushes the data file to the disk, and the backup first only
-# where the data file held records; abook flushes nothing) and with both under eatmydata (Debian's libeatmydata, preloaded, makes every
-# flush a no-op), in the same interleaved runs. Also the round trip of every format:
+# where the data file held records; abook flushes nothing) and with both under
+# eatmydata (Debian's libeatmydata, preloaded, makes every flush a no-op), in the
+# same interleaved runs. Also the round trip of every format:
 # export, import into an empty data file, compare with the original bytes.
 #
 #   bench/interchange-compare.sh [BUILD_DIR] [RUNS]     (defaults build-rel, 21)
